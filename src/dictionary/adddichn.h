@@ -1,0 +1,8 @@
+// AddHensuDic: adds the variable that a declaration line names to the variable dictionary.
+#pragma once
+
+class JC_DIC;
+
+// 0 added or not a declaration; -1 only type names; -2 no word in the comment; -3 no word.
+int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
+                JC_DIC& _HensuDic);

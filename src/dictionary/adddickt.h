@@ -1,0 +1,7 @@
+// AddKataDic: adds the type that a struct or class line declares to the type dictionary.
+#pragma once
+
+class JC_DIC;
+
+// 0 added; -1 keyword is the last word; -2 one word after it; -3 no keyword.
+int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic);

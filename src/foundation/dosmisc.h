@@ -1,0 +1,28 @@
+// The small DOS runtime services: temporary names, environment, keys, ending, number text.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// "TMP" + counter + ".$$$": the counter starts at 1 in each run and skips names that exist in
+// the current directory. Returns a static buffer (s is ignored, callers pass null).
+char* tmpnam(char* s);
+// Resets the tmpnam counter to its start; for tests only.
+void ResetTmpnam();
+// Exact, case-sensitive lookup; null when absent.
+char* getenv(const char* name);
+// One byte from standard input, without echo on a terminal; returns at once at the end of input.
+// Standard output is flushed first.
+int getch();
+// Flushes standard output and every stream, then ends the program.
+[[noreturn]] void exit(int status);
+// Text of value in radix (2 to 36) into buf, which holds NUMBUF bytes for radix 10.
+char* itoa(int value, char* buf, int radix);
+// Upper-cases the bytes 'a' to 'z' in place, byte by byte.
+char* strupr(char* s);
+
+// The program's own full path: /proc/self/exe, or argv0 made absolute when that fails.
+std::string ExePath(const char* argv0);
+
+} // namespace dos

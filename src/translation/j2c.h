@@ -1,0 +1,9 @@
+// J2C: translates one source line into its output line.
+#pragma once
+
+class JC_DIC;
+
+// _szLineA: OUTBUF bytes, zero-filled; receives the translated line with its newline.
+// Always 0.
+int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+        JC_DIC* _HensuDic);

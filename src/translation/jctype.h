@@ -1,0 +1,25 @@
+// Shift JIS byte classes and the character services built on them.
+//
+// The scanning rule every scanner of the program follows: a lead byte (0x81-0x9F, 0xE0-0xFC)
+// and the byte after it are one character, never examined apart; a lead byte directly before
+// the terminator stands alone, and no scanner steps past the terminator.
+#pragma once
+
+// Entry 0 is end of file (-1); the entry of byte c is at c + 1.
+// Bits: 0x04 lead byte, 0x08 valid trail byte, 0x02 half-width kana punctuation, 0x01 kana.
+extern const unsigned char _jctype[257];
+
+// The lead-byte test.
+inline bool IsLead(unsigned char c) {
+    return (_jctype[c + 1] & 0x04) != 0;
+}
+
+// First character of s whose code is c (a double-byte code only at a character boundary), or
+// null; the terminator is never matched.
+const char* jstrchr(const char* s, unsigned short c);
+char* jstrchr(char* s, unsigned short c);
+// Type of byte n of s: 0 single-byte, 1 lead byte, 2 trail byte, -1 otherwise (n negative or
+// at or after the terminator).
+int nthctype(const char* s, int n);
+// Half-width form of a full-width code (a single byte value), or c unchanged.
+unsigned short zentohan(unsigned short c);

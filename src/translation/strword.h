@@ -1,0 +1,42 @@
+// WORDSTR: cuts a string into words at the delimiters of KUGIRI.CFG. The two delimiter sets are
+// class-wide and loaded once per run.
+#pragma once
+
+#include "foundation/buflen.h"
+
+class WORDSTR {
+  public:
+    WORDSTR();
+    ~WORDSTR();
+    WORDSTR(const WORDSTR&) = delete;
+    WORDSTR& operator=(const WORDSTR&) = delete;
+
+    // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones).
+    // 0, or -1 when the file cannot be opened.
+    int SendKugiriFileName(const char* szFullPath);
+    // 0 when taken and split; -1 when szStr is empty.
+    int SendStr(const char* szStr);
+    // The number of words, or -1 when no string has been split.
+    int GetWordSum();
+    // Copies word _iEntry into _szWord (WORDBUF bytes hold any word of a line): 0; -1 when no
+    // string has been split; -2 when there is no such word (the buffer is left untouched).
+    int GetWord(int _iEntry, char* _szWord);
+    int GetWordMaxLen();
+    // _szSrc with its full-width delimiters in half-width form; _szDest zero-filled and at
+    // least as long as _szSrc. Always 0.
+    int ChangeKugiriZen2Han(char* _szDest, const char* _szSrc);
+
+  private:
+    int Analyz();
+    int JumpKugiri(int iOffset);
+    int GetW(char* szWord, int iOffset);
+
+    int iWordSum;
+    int iWordMaxLen;
+    int AnalyzFLG;
+    const char* npStr;
+    char* npWordTBL[WORDTBL];
+
+    static char szKugiriA[RECBUF + 2]; // line 1 as read, then "\t\n" (room for both always)
+    static char szKugiriJ[RECBUF];
+};

@@ -1,0 +1,122 @@
+"""Harness of the end-to-end tests: runs the built sovra in a fresh temporary directory.
+
+A case lays out
+  exe/   a copy of the binary (SOVRA_BIN) with the configuration files beside it
+  src/   the current directory of the run, where fixtures are written
+  tmp/   the TMP directory of the run ("<case>/tmp/", with its final separator)
+Fixtures are given as text and written in Shift JIS (cp932) with CR LF line ends, or as bytes.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+BIN = os.environ.get("SOVRA_BIN", "")
+SOURCE_DIR = os.environ.get(
+    "SOVRA_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CONFIG_DIR = os.path.join(SOURCE_DIR, "config")
+CONFIG_FILES = ("JP_KATA.CFG", "JP_HEN.CFG", "KUGIRI.CFG")
+BANNER = b"SOVRA Version 1.2\n"
+
+
+def sjis(text):
+    """Text as the program's files hold it: Shift JIS with CR LF line ends."""
+    return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("cp932")
+
+
+def out(text):
+    """Text as the program prints it: Shift JIS, LF line ends."""
+    return text.encode("cp932")
+
+
+class Result:
+    def __init__(self, rc, out):
+        self.rc = rc
+        self.out = out
+
+    def __repr__(self):
+        return "Result(rc=%d, out=%r)" % (self.rc, self.out)
+
+
+class Case:
+    """A temporary directory for one run or a few; configuration overrides as text or bytes."""
+
+    def __init__(self, kata=None, hen=None, kugiri=None, config=True):
+        self.overrides = {"JP_KATA.CFG": kata, "JP_HEN.CFG": hen, "KUGIRI.CFG": kugiri}
+        self.config = config
+
+    def __enter__(self):
+        if not BIN:
+            raise unittest.SkipTest("SOVRA_BIN is not set")
+        self.root = tempfile.mkdtemp(prefix="sovra-e2e-")
+        self.exe_dir = os.path.join(self.root, "exe")
+        self.src = os.path.join(self.root, "src")
+        self.tmp = os.path.join(self.root, "tmp")
+        for d in (self.exe_dir, self.src, self.tmp):
+            os.mkdir(d)
+        self.exe = os.path.join(self.exe_dir, "sovra")
+        shutil.copy2(BIN, self.exe)
+        if self.config:
+            for name in CONFIG_FILES:
+                self.set_config(name, self.overrides[name])
+        return self
+
+    def __exit__(self, *exc):
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    def set_config(self, name, content=None):
+        """Writes configuration file NAME beside the binary: the shipped one, or content."""
+        path = os.path.join(self.exe_dir, name)
+        if content is None:
+            shutil.copyfile(os.path.join(CONFIG_DIR, name), path)
+        else:
+            with open(path, "wb") as f:
+                f.write(content if isinstance(content, bytes) else sjis(content))
+
+    def path(self, rel):
+        return os.path.join(self.src, rel)
+
+    def write(self, rel, content):
+        path = self.path(rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content if isinstance(content, bytes) else sjis(content))
+        return path
+
+    def read(self, rel):
+        with open(self.path(rel), "rb") as f:
+            return f.read()
+
+    def exists(self, rel):
+        return os.path.exists(self.path(rel))
+
+    def touch(self, rel, offset=0):
+        """Sets the modification time of REL to now + offset seconds."""
+        t = time.time() + offset
+        os.utime(self.path(rel), (t, t))
+
+    def tmp_files(self):
+        return sorted(os.listdir(self.tmp))
+
+    def run(self, *args, env=None, exe=None, cwd=None, stdin=subprocess.DEVNULL):
+        full_env = {k: v for k, v in os.environ.items() if k not in ("TMP", "SYSERR")}
+        full_env["TMP"] = self.tmp + "/"
+        if env:
+            for k, v in env.items():
+                if v is None:
+                    full_env.pop(k, None)
+                else:
+                    full_env[k] = v
+        p = subprocess.run([exe or self.exe, *args], cwd=cwd or self.src, env=full_env,
+                           stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=120)
+        if p.stderr:
+            raise AssertionError("unexpected standard error output: %r" % p.stderr)
+        return Result(p.returncode, p.stdout)
+
+
+def main():
+    unittest.main(verbosity=2)

@@ -1,0 +1,82 @@
+"""The entry point: banner, usage, the .CPP refusal, configuration beside the real binary."""
+import os
+import subprocess
+import unittest
+
+import e2e
+
+
+class Refusal(unittest.TestCase):
+    def test_cpp_source_refused_in_any_letter_case(self):
+        for name in ("X.CPP", "x.cpp", "X.cPp", os.path.join("dir", "Y.Cpp")):
+            with self.subTest(name=name), e2e.Case() as c:
+                r = c.run(name)
+                self.assertEqual(r.rc, 255)
+                self.assertEqual(r.out, e2e.BANNER + b"I can not change *.cpp File [%s]\n"
+                                 % name.encode())
+                self.assertEqual(os.listdir(c.src), [])
+                self.assertEqual(c.tmp_files(), [])
+
+    def test_refused_run_reads_no_configuration(self):
+        with e2e.Case(config=False) as c:
+            r = c.run("X.CPP")
+            self.assertEqual(r.out, e2e.BANNER + b"I can not change *.cpp File [X.CPP]\n")
+            self.assertEqual(r.rc, 255)
+
+
+class Usage(unittest.TestCase):
+    def test_no_argument_prints_usage_and_creates_nothing(self):
+        with e2e.Case() as c:
+            r = c.run()
+            self.assertEqual(r.rc, 1)
+            lines = r.out.split(b"\n")
+            self.assertEqual(lines[0] + b"\n", e2e.BANNER)
+            self.assertTrue(lines[1].startswith(b"Usage: sovra "), r.out)
+            self.assertEqual(lines[2:], [b""])
+            self.assertEqual(os.listdir(c.src), [])
+            self.assertEqual(c.tmp_files(), [])
+
+
+class Configuration(unittest.TestCase):
+    SOURCE = "整数 個数; // Count\n個数 = 1;\n"
+
+    def check_translated(self, c, r):
+        self.assertEqual(r.rc, 0, r.out)
+        self.assertNotIn(b"Open Err", r.out)
+        self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("int Count;" + " " * 31 + "//  個数\n"
+                                                      "Count = 1;\n"))
+
+    def test_found_beside_the_binary_through_a_symbolic_link(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", self.SOURCE)
+            link = os.path.join(c.root, "link")
+            os.mkdir(link)
+            os.symlink(c.exe, os.path.join(link, "sovra"))
+            r = c.run("MAIN.JCP", exe=os.path.join(link, "sovra"))
+            self.check_translated(c, r)
+
+    def test_found_beside_the_binary_through_path(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", self.SOURCE)
+            r = c.run("MAIN.JCP", exe="sovra",
+                      env={"PATH": c.exe_dir + os.pathsep + os.environ.get("PATH", "")})
+            self.check_translated(c, r)
+
+    def test_missing_configuration_is_reported_and_the_run_goes_on(self):
+        with e2e.Case(config=False) as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            exe_dir = os.path.realpath(c.exe_dir).encode()
+            self.assertEqual(
+                r.out,
+                e2e.BANNER
+                + b"Constant Dic File Opne Err:%s/JP_KATA.CFG\n" % exe_dir
+                + b"Srt Word File Open Err %s/KUGIRI.CFG\n" % exe_dir
+                + b"Constant Dic File Opne Err:%s/JP_HEN.CFG\n" % exe_dir
+                + b"searching MAIN.JCP\n")
+            self.assertEqual(c.read("MAIN.CPP"), b"x = 1;\r\n")
+
+
+if __name__ == "__main__":
+    e2e.main()

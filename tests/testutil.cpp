@@ -1,0 +1,96 @@
+#include "testutil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace testutil {
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/sovra-test-XXXXXX";
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    sPath = tmpl;
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) throw std::runtime_error("getcwd failed");
+    sOldCwd = cwd;
+    if (chdir(sPath.c_str()) != 0) throw std::runtime_error("chdir failed");
+}
+
+TempDir::~TempDir() {
+    if (chdir(sOldCwd.c_str()) != 0) std::perror("chdir");
+    std::error_code ec;
+    std::filesystem::remove_all(sPath, ec);
+}
+
+EnvVar::EnvVar(const char* name, const char* value) : sName(name) {
+    const char* old = std::getenv(name);
+    bHadOld = old != nullptr;
+    if (old) sOld = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+EnvVar::~EnvVar() {
+    if (bHadOld)
+        setenv(sName.c_str(), sOld.c_str(), 1);
+    else
+        unsetenv(sName.c_str());
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+StdoutCapture::StdoutCapture() {
+    std::fflush(stdout);
+    char tmpl[] = "/tmp/sovra-stdout-XXXXXX";
+    int fd = mkstemp(tmpl);
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    sFile = tmpl;
+    iSavedFd = dup(1);
+    dup2(fd, 1);
+    close(fd);
+}
+
+std::string StdoutCapture::Stop() {
+    if (iSavedFd < 0) return "";
+    std::fflush(stdout);
+    dup2(iSavedFd, 1);
+    close(iSavedFd);
+    iSavedFd = -1;
+    std::string s = ReadFile(sFile);
+    unlink(sFile.c_str());
+    return s;
+}
+
+StdoutCapture::~StdoutCapture() {
+    Stop();
+}
+
+std::string ConfigFile(const std::string& name) {
+    return std::string(SOVRA_CONFIG_DIR) + "/" + name;
+}
+
+} // namespace testutil

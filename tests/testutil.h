@@ -1,0 +1,61 @@
+// Helpers shared by the unit tests: a temporary directory per test, file contents, captured
+// standard output.
+#pragma once
+
+#include <string>
+
+namespace testutil {
+
+// Makes a fresh directory under the system's temporary directory, changes into it and restores
+// the previous current directory and removes the tree when destroyed.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return sPath; }
+    // Path + "/" + name.
+    std::string operator/(const std::string& name) const { return sPath + "/" + name; }
+
+  private:
+    std::string sPath;
+    std::string sOldCwd;
+};
+
+// Sets or unsets an environment variable for the life of the object.
+class EnvVar {
+  public:
+    EnvVar(const char* name, const char* value); // value null: unset
+    ~EnvVar();
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+  private:
+    std::string sName;
+    std::string sOld;
+    bool bHadOld;
+};
+
+std::string ReadFile(const std::string& path); // whole file, binary; "" when missing
+void WriteFile(const std::string& path, const std::string& data); // binary
+bool Exists(const std::string& path);
+
+// Captures everything written to standard output (fd 1) between Start and Stop.
+class StdoutCapture {
+  public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    std::string Stop(); // restores stdout, returns what was written
+
+  private:
+    int iSavedFd;
+    std::string sFile;
+};
+
+// Path of the shipped configuration file name (config/NAME).
+std::string ConfigFile(const std::string& name);
+
+} // namespace testutil
