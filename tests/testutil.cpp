@@ -1,5 +1,6 @@
 #include "testutil.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "dictionary/dic.h"
+#include "foundation/buflen.h"
+#include "translation/strword.h"
 
 namespace testutil {
 
@@ -91,6 +96,24 @@ StdoutCapture::~StdoutCapture() {
 
 std::string ConfigFile(const std::string& name) {
     return std::string(SOVRA_CONFIG_DIR) + "/" + name;
+}
+
+const char kKugiri[] = " ;,(){}[]=+-*/<>&|!~:?%^#\"'\r\n\x81\x40\x81\x43\r\n";
+
+bool LoadKugiri(const TempDir& dir, const std::string& sContent) {
+    WriteFile(dir / "KUGIRI.CFG", sContent);
+    WORDSTR Loader;
+    return Loader.SendKugiriFileName((dir / "KUGIRI.CFG").c_str()) == 0;
+}
+
+std::vector<std::string> Records(JC_DIC& dic) {
+    std::vector<std::string> v;
+    for (int i = 0; i < dic.GetEntrySum(); i++) {
+        char szRec[RECBUF] = {};
+        dic.GetRec(szRec, i);
+        v.push_back(szRec);
+    }
+    return v;
 }
 
 } // namespace testutil

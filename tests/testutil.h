@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+class JC_DIC;
 
 namespace testutil {
 
@@ -57,5 +60,13 @@ class StdoutCapture {
 
 // Path of the shipped configuration file name (config/NAME).
 std::string ConfigFile(const std::string& name);
+
+// The delimiters most tests use: the blank and the C++ punctuation on line 1, the full-width
+// blank and the full-width comma on line 2 (Shift JIS, CR LF).
+extern const char kKugiri[];
+// Writes KUGIRI.CFG holding sContent into dir and loads it; true when it loaded.
+bool LoadKugiri(const TempDir& dir, const std::string& sContent = kKugiri);
+// Every record of a dictionary as GetRec returns it, line end included.
+std::vector<std::string> Records(JC_DIC& dic);
 
 } // namespace testutil

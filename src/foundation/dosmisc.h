@@ -15,7 +15,7 @@ char* getenv(const char* name);
 // One byte from standard input, without echo on a terminal; returns at once at the end of input.
 // Standard output is flushed first.
 int getch();
-// Flushes standard output and every stream, then ends the program.
+// Flushes standard output, closes every stream of dos::fopen, then ends the program.
 [[noreturn]] void exit(int status);
 // Text of value in radix (2 to 36) into buf, which holds NUMBUF bytes for radix 10.
 char* itoa(int value, char* buf, int radix);

@@ -1,0 +1,277 @@
+#include "foundation/dosfile.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+#include "foundation/buflen.h"
+#include "foundation/str00.h"
+#include "testutil.h"
+
+namespace {
+
+using testutil::Exists;
+using testutil::ReadFile;
+using testutil::TempDir;
+using testutil::WriteFile;
+
+// Everything a stream delivers, byte by byte.
+std::string Drain(FILE* fp) {
+    std::string s;
+    for (int c; (c = std::fgetc(fp)) != EOF;)
+        s += static_cast<char>(c);
+    return s;
+}
+
+// What DOS text mode makes of raw bytes: CR LF is LF, Ctrl-Z ends the file.
+std::string TextOf(const std::string& sRaw) {
+    std::string s;
+    for (size_t i = 0; i < sRaw.size() && sRaw[i] != '\x1A'; ++i) {
+        if (sRaw[i] == '\r' && i + 1 < sRaw.size() && sRaw[i + 1] == '\n') continue;
+        s += sRaw[i];
+    }
+    return s;
+}
+
+std::set<std::string> DirEntries() {
+    std::set<std::string> names;
+    DIR* d = opendir(".");
+    while (const dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+            names.insert(e->d_name);
+    closedir(d);
+    return names;
+}
+
+TEST(DosFile, TextWriteStoresCrLf) {
+    TempDir tmp;
+    FILE* fp = dos::fopen("out.txt", "wt");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("a\nb\r\n\nend", fp);
+    ASSERT_EQ(dos::fclose(fp), 0);
+    EXPECT_EQ(ReadFile("out.txt"), "a\r\nb\r\r\n\r\nend");
+
+    // "wt" truncates, "at" creates and then appends.
+    fp = dos::fopen("out.txt", "wt");
+    std::fputs("x\n", fp);
+    dos::fclose(fp);
+    EXPECT_EQ(ReadFile("out.txt"), "x\r\n");
+    for (const char* szLine : {"one\n", "two\n"}) {
+        fp = dos::fopen("log.txt", "at");
+        ASSERT_NE(fp, nullptr);
+        std::fputs(szLine, fp);
+        dos::fclose(fp);
+    }
+    EXPECT_EQ(ReadFile("log.txt"), "one\r\ntwo\r\n");
+}
+
+TEST(DosFile, TextWriteOfLongBlock) {
+    TempDir tmp;
+    std::string sText;
+    for (int i = 0; i < 5000; ++i)
+        sText += "line\n";
+    FILE* fp = dos::fopen("big.txt", "wt");
+    ASSERT_EQ(std::fwrite(sText.data(), 1, sText.size(), fp), sText.size());
+    dos::fclose(fp);
+    std::string sRaw = ReadFile("big.txt");
+    EXPECT_EQ(sRaw.size(), sText.size() + 5000);
+    EXPECT_EQ(TextOf(sRaw), sText);
+}
+
+TEST(DosFile, TextReadTranslates) {
+    struct Case {
+        std::string sRaw, sText;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\r\n", "a\rb\n"}, // a lone CR stays
+        {"a\r", "a\r"},         // also at the end of the file
+        {"\r\r\n", "\r\n"},     // CR before CR LF
+        {"a\nb", "a\nb"},       // a lone LF stays
+        {"x\x1Ay\r\n", "x"},    // Ctrl-Z ends the file
+        {"x\r\x1A\r\n", "x\r"}, // also right after a CR
+        {"\x1A", ""},           //
+        {"", ""},               //
+        {std::string("a\0b\r\n", 5), std::string("a\0b\n", 4)},
+    };
+    TempDir tmp;
+    for (const Case& c : cases) {
+        WriteFile("in.txt", c.sRaw);
+        FILE* fp = dos::fopen("in.txt", "rt");
+        ASSERT_NE(fp, nullptr);
+        EXPECT_EQ(Drain(fp), c.sText) << "raw: " << c.sRaw;
+        dos::fclose(fp);
+    }
+}
+
+// A CR at the end of one read and the LF at the start of the next are still one line end,
+// whatever the buffer size (1 is an unbuffered stream).
+TEST(DosFile, CrLfAcrossReadChunks) {
+    const std::string sRaw = "ab\r\n\r\r\nc\r\rd\r\n\r\n\r\re\r\x1A\r\nz";
+    TempDir tmp;
+    WriteFile("in.txt", sRaw);
+    for (size_t iBuf : {0, 1, 2, 3, 4, 5, 7}) {
+        FILE* fp = dos::fopen("in.txt", "rt");
+        ASSERT_NE(fp, nullptr);
+        if (iBuf == 0) setvbuf(fp, nullptr, _IONBF, 0);
+        if (iBuf > 0) setvbuf(fp, nullptr, _IOFBF, iBuf);
+        EXPECT_EQ(Drain(fp), TextOf(sRaw)) << "buffer " << iBuf;
+        dos::fclose(fp);
+    }
+}
+
+// Lines read with Read across the default stdio buffer, with a CR LF at every offset around it.
+TEST(DosFile, LinesCrossingTheStreamBuffer) {
+    TempDir tmp;
+    for (size_t iLen : {4094, 4095, 4096, 8190, 8191, 8192, 8193}) {
+        std::string sLong(iLen, 'x');
+        WriteFile("in.txt", sLong + "\r\nnext\r\n" + sLong + "\r\n");
+        FILE* fp = dos::fopen("in.txt", "rt");
+        char szLine[RECBUF];
+        std::string sText;
+        STR strLine(sizeof szLine, szLine);
+        while (Read(strLine, fp) == 0)
+            sText += szLine;
+        dos::fclose(fp);
+        EXPECT_EQ(sText, sLong + "\nnext\n" + sLong + "\n") << iLen;
+    }
+}
+
+TEST(DosFile, CtrlZEndsTheFileForGood) {
+    TempDir tmp;
+    WriteFile("in.txt", "ab\x1A"
+                        "cd\r\n");
+    FILE* fp = dos::fopen("in.txt", "rt");
+    EXPECT_EQ(Drain(fp), "ab");
+    std::clearerr(fp);
+    EXPECT_EQ(std::fgetc(fp), EOF);
+    dos::fclose(fp);
+}
+
+TEST(DosFile, BinaryModesAreUntouched) {
+    TempDir tmp;
+    const std::string sRaw = "a\r\nb\n\x1A\r";
+    FILE* fp = dos::fopen("bin", "wb");
+    std::fwrite(sRaw.data(), 1, sRaw.size(), fp);
+    dos::fclose(fp);
+    EXPECT_EQ(ReadFile("bin"), sRaw);
+    fp = dos::fopen("bin", "rb");
+    EXPECT_EQ(Drain(fp), sRaw);
+    dos::fclose(fp);
+    fp = dos::fopen("bin", "r+b");
+    ASSERT_NE(fp, nullptr);
+    std::fputc('Z', fp);
+    dos::fclose(fp);
+    EXPECT_EQ(ReadFile("bin")[0], 'Z');
+}
+
+TEST(DosFile, OtherModesAreRefused) {
+    TempDir tmp;
+    WriteFile("in.txt", "x");
+    for (const char* szMode : {"r", "w", "a", "r+", "w+b", "a+", "rt+", "", "RT"}) {
+        EXPECT_EQ(dos::fopen("in.txt", szMode), nullptr) << szMode;
+        EXPECT_EQ(dos::fopen("new.txt", szMode), nullptr) << szMode;
+    }
+    EXPECT_FALSE(Exists("new.txt"));
+    EXPECT_EQ(dos::fopen("missing.txt", "rt"), nullptr);
+    EXPECT_EQ(dos::fopen("missing.txt", "rb"), nullptr);
+    ASSERT_EQ(mkdir("dir", 0777), 0);
+    EXPECT_EQ(dos::fopen("dir", "rt"), nullptr);
+    EXPECT_EQ(dos::fopen("DIR", "rb"), nullptr);
+}
+
+TEST(DosFile, FcloseallClosesWhatIsStillOpen) {
+    TempDir tmp;
+    EXPECT_EQ(dos::fcloseall(), 0);
+    FILE* a = dos::fopen("a.txt", "wt");
+    FILE* b = dos::fopen("b.bin", "wb");
+    FILE* c = dos::fopen("c.txt", "at");
+    std::fputs("kept\n", a);
+    EXPECT_TRUE(dos::IsOpen(a) && dos::IsOpen(b) && dos::IsOpen(c));
+    EXPECT_FALSE(dos::IsOpen(stdout));
+    dos::fclose(b);
+    EXPECT_FALSE(dos::IsOpen(b));
+    EXPECT_EQ(dos::fcloseall(), 2);
+    EXPECT_FALSE(dos::IsOpen(a) || dos::IsOpen(c));
+    EXPECT_EQ(ReadFile("a.txt"), "kept\r\n"); // closing flushed it
+    EXPECT_EQ(dos::fcloseall(), 0);
+    EXPECT_NE(std::fflush(stdout), EOF);
+}
+
+TEST(DosFile, FcloseallReportsAFailedClose) {
+    FILE* fp = dos::fopen("/dev/full", "wt");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("lost\n", fp);
+    EXPECT_EQ(dos::fcloseall(), -1);
+    EXPECT_FALSE(dos::IsOpen(fp));
+}
+
+TEST(DosFile, OsPathSeparators) {
+    TempDir tmp;
+    struct Case {
+        const char* szIn;
+        const char* szOut;
+    } cases[] = {
+        {"a\\b\\c.txt", "a/b/c.txt"},
+        {"\\x/y", "/x/y"},
+        {"\x95\x5c\\a", "\x95\x5c/a"},                 // 表 keeps its trail byte 0x5C
+        {"d\\\x95\x5c\x95\x5c", "d/\x95\x5c\x95\x5c"}, //
+        {"C:\\x", "C:/x"},                             // the drive stays
+        {"a\x95", "a\x95"},                            // a lone lead byte at the end
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::OsPath(c.szIn), c.szOut) << c.szIn;
+}
+
+TEST(DosFile, OsPathFindsOtherLetterCase) {
+    TempDir tmp;
+    ASSERT_EQ(mkdir("sub", 0777), 0);
+    WriteFile("sub/file.txt", "f");
+    WriteFile("AB", "upper");
+    WriteFile("ab", "lower");
+    WriteFile("\x82\x61", "dbcs"); // ａ: its trail byte 0x61 is no letter
+    struct Case {
+        std::string sIn, sOut;
+    } cases[] = {
+        {"SUB\\FILE.TXT", "sub/file.txt"},
+        {"Sub/File.txt", "sub/file.txt"},
+        {"ab", "ab"}, // exact match
+        {"Ab", "AB"}, // else the first in byte order
+        {"sub/../SUB/./FILE.TXT", "sub/../sub/./file.txt"},
+        {"\x82\x41", "\x82\x41"}, // double-byte bytes never fold
+        {"\x82\x61", "\x82\x61"},
+        {"SUB/NEW.TXT", "sub/NEW.TXT"},               // no match: kept as written
+        {"NONE/FILE.TXT", "NONE/FILE.TXT"},           // and so is everything after it
+        {tmp / "SUB/FILE.TXT", tmp / "sub/file.txt"}, // from the root
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dos::OsPath(c.sIn.c_str()), c.sOut) << c.sIn;
+}
+
+TEST(DosFile, OpenRemoveAndReplaceInOtherCase) {
+    TempDir tmp;
+    WriteFile("a.jhp", "old\r\n");
+    FILE* fp = dos::fopen("A.JHP", "rt");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(Drain(fp), "old\n");
+    dos::fclose(fp);
+
+    fp = dos::fopen("A.JHP", "wt"); // replaces a.jhp, makes no second file
+    std::fputs("new\n", fp);
+    dos::fclose(fp);
+    EXPECT_EQ(DirEntries(), std::set<std::string>{"a.jhp"});
+    EXPECT_EQ(ReadFile("a.jhp"), "new\r\n");
+
+    fp = dos::fopen("B.JHP", "wt"); // a new file takes the name as written
+    dos::fclose(fp);
+    EXPECT_TRUE(Exists("B.JHP"));
+
+    EXPECT_EQ(dos::remove("A.jhp"), 0);
+    EXPECT_EQ(dos::remove("b.jhp"), 0);
+    EXPECT_TRUE(DirEntries().empty());
+    EXPECT_NE(dos::remove("a.jhp"), 0);
+}
+
+} // namespace
