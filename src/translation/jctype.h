@@ -14,6 +14,12 @@ inline bool IsLead(unsigned char c) {
     return (_jctype[c + 1] & 0x04) != 0;
 }
 
+// Bytes of the character at s: 2 at a lead byte with a partner, else 1 (a lone lead byte before
+// the terminator stands alone). s must not point at the terminator.
+inline int JCharLen(const char* s) {
+    return IsLead(static_cast<unsigned char>(s[0])) && s[1] ? 2 : 1;
+}
+
 // First character of s whose code is c (a double-byte code only at a character boundary), or
 // null; the terminator is never matched.
 const char* jstrchr(const char* s, unsigned short c);

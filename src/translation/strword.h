@@ -30,12 +30,19 @@ class WORDSTR {
     int Analyz();
     int JumpKugiri(int iOffset);
     int GetW(char* szWord, int iOffset);
+    bool IsKugiri(int iOffset) const;
+    void FreeWords();
 
     int iWordSum;
     int iWordMaxLen;
     int AnalyzFLG;
     const char* npStr;
     char* npWordTBL[WORDTBL];
+    // The words of a string shorter than this area lie in it (a string of n bytes needs at most
+    // n + 1 bytes for its words and terminators), so splitting a line allocates nothing; the
+    // words of a longer string are separate heap copies (HeapFLG 1).
+    char szWordArea[2 * RECBUF];
+    int HeapFLG;
 
     static char szKugiriA[RECBUF + 2]; // line 1 as read, then "\t\n" (room for both always)
     static char szKugiriJ[RECBUF];

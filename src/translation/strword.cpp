@@ -1,0 +1,179 @@
+#include "translation/strword.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "foundation/dosfile.h"
+#include "foundation/dosmisc.h"
+#include "foundation/str00.h"
+#include "translation/bsknhtoz.h"
+#include "translation/jctype.h"
+
+char WORDSTR::szKugiriA[RECBUF + 2];
+char WORDSTR::szKugiriJ[RECBUF];
+
+namespace {
+
+unsigned short CodeAt(const char* s) {
+    return static_cast<unsigned short>(static_cast<unsigned char>(s[0]) << 8 |
+                                       static_cast<unsigned char>(s[1]));
+}
+
+// Skips the rest of a line that Read delivered only in part, so that the next Read starts on
+// the next line.
+void SkipRestOfLine(const char* szLine, FILE* SysFile) {
+    char szRest[RECBUF];
+    STR strRest(RECBUF, szRest);
+    for (const char* np = szLine; *np && np[std::strlen(np) - 1] != '\n'; np = szRest)
+        if (Read(strRest, SysFile) == -1) return;
+}
+
+} // namespace
+
+WORDSTR::WORDSTR() : iWordSum(0), iWordMaxLen(0), AnalyzFLG(0), npStr(nullptr), HeapFLG(0) {}
+
+WORDSTR::~WORDSTR() {
+    FreeWords();
+}
+
+void WORDSTR::FreeWords() {
+    if (HeapFLG)
+        for (int i = 0; i < iWordSum; ++i)
+            delete[] npWordTBL[i];
+    HeapFLG = 0;
+    iWordSum = 0;
+}
+
+// Line 1 keeps its first RECBUF - 1 bytes; "\t\n" always fits behind them, and the rest of an
+// over-long line 1 is skipped so that the double-byte set still comes from line 2.
+int WORDSTR::SendKugiriFileName(const char* szFullPath) {
+    FILE* SysKugiri = dos::fopen(szFullPath, "rt");
+    if (!SysKugiri) {
+        printf("Srt Word File Open Err %s\n", szFullPath);
+        return -1;
+    }
+    std::memset(szKugiriA, 0, sizeof szKugiriA);
+    STR strKugiriA(RECBUF, szKugiriA);
+    STR strKugiriJ(RECBUF, szKugiriJ);
+    if (Read(strKugiriA, SysKugiri) != -1) {
+        SkipRestOfLine(szKugiriA, SysKugiri);
+        Read(strKugiriJ, SysKugiri);
+    }
+    std::strcat(szKugiriA, "\t\n");
+    if (dos::fclose(SysKugiri)) printf("Close Err (%s)\n", szFullPath);
+    return 0;
+}
+
+int WORDSTR::SendStr(const char* szStr) {
+    AnalyzFLG = 0;
+    FreeWords();
+    if (!*szStr) return -1;
+    npStr = szStr;
+    Analyz();
+    npStr = nullptr;
+    return 0;
+}
+
+int WORDSTR::GetWordSum() {
+    return AnalyzFLG ? iWordSum : -1;
+}
+
+// A word is never cut for a line; only a word of a longer string can exceed WORDBUF - 1 bytes,
+// and it is cut there, at a character boundary.
+int WORDSTR::GetWord(int _iEntry, char* _szWord) {
+    if (!AnalyzFLG) return -1;
+    if (_iEntry < 0 || _iEntry >= iWordSum) return -2;
+    const char* npWord = npWordTBL[_iEntry];
+    int iLen = 0;
+    while (npWord[iLen] && iLen + JCharLen(npWord + iLen) < WORDBUF)
+        iLen += JCharLen(npWord + iLen);
+    std::memcpy(_szWord, npWord, iLen);
+    _szWord[iLen] = '\0';
+    return 0;
+}
+
+int WORDSTR::GetWordMaxLen() {
+    return iWordMaxLen;
+}
+
+// A full-width delimiter without a half-width form becomes a blank: it still ends the Japanese
+// word before it and still reads as a separator.
+int WORDSTR::ChangeKugiriZen2Han(char* _szDest, const char* _szSrc) {
+    int j = 0;
+    for (int i = 0; _szSrc[i];) {
+        if (JCharLen(_szSrc + i) == 1) {
+            _szDest[j++] = _szSrc[i++];
+            continue;
+        }
+        unsigned short wCode = CodeAt(_szSrc + i);
+        if (jstrchr(szKugiriJ, wCode)) {
+            unsigned uHan = zen2han(wCode);
+            _szDest[j++] = static_cast<char>(uHan <= 0xFF ? uHan : ' ');
+        } else {
+            _szDest[j++] = _szSrc[i];
+            _szDest[j++] = _szSrc[i + 1];
+        }
+        i += 2;
+    }
+    _szDest[j] = '\0';
+    return 0;
+}
+
+bool WORDSTR::IsKugiri(int iOffset) const {
+    const char* np = npStr + iOffset;
+    if (JCharLen(np) == 2) return jstrchr(szKugiriJ, CodeAt(np)) != nullptr;
+    return std::strchr(szKugiriA, *np) != nullptr;
+}
+
+// Splits npStr into the word table. Words beyond WORDTBL (only a string longer than any line
+// can have them) are dropped.
+int WORDSTR::Analyz() {
+    iWordSum = 0;
+    size_t uLen = std::strlen(npStr);
+    HeapFLG = uLen >= sizeof szWordArea;
+    char* npWork = HeapFLG ? new (std::nothrow) char[uLen + 1] : szWordArea;
+    if (!npWork) {
+        printf("new err \n");
+        HeapFLG = 0;
+        return -1;
+    }
+    char* npNext = npWork;
+    for (int i = JumpKugiri(0); npStr[i] && iWordSum < WORDTBL; i = JumpKugiri(i)) {
+        int iStart = i;
+        i = GetW(npNext, i);
+        int iLen = i - iStart;
+        if (HeapFLG) {
+            char* npCopy = new (std::nothrow) char[iLen + 1];
+            if (!npCopy) {
+                printf("npWordTBL alloc Err\n");
+                dos::exit(0);
+            }
+            std::memcpy(npCopy, npNext, iLen + 1);
+            npWordTBL[iWordSum++] = npCopy;
+        } else {
+            npWordTBL[iWordSum++] = npNext;
+            npNext += iLen + 1;
+        }
+        if (iLen > iWordMaxLen) iWordMaxLen = iLen;
+    }
+    if (HeapFLG) delete[] npWork;
+    AnalyzFLG = 1;
+    return 0;
+}
+
+int WORDSTR::JumpKugiri(int iOffset) {
+    while (npStr[iOffset] && IsKugiri(iOffset))
+        iOffset += JCharLen(npStr + iOffset);
+    return iOffset;
+}
+
+// Writes the word's terminator itself, so szWord needs no clearing.
+int WORDSTR::GetW(char* szWord, int iOffset) {
+    int iLen = 0;
+    while (npStr[iOffset] && !IsKugiri(iOffset))
+        for (int n = JCharLen(npStr + iOffset); n > 0; --n)
+            szWord[iLen++] = npStr[iOffset++];
+    szWord[iLen] = '\0';
+    return iOffset;
+}

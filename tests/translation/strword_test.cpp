@@ -1,0 +1,295 @@
+#include "translation/strword.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testutil.h"
+
+namespace {
+
+// When above 0, the nothrow new[] that brings it to 0 fails.
+int iFailNewIn = 0;
+
+} // namespace
+
+void* operator new[](std::size_t uSize, const std::nothrow_t&) noexcept {
+    if (iFailNewIn > 0 && --iFailNewIn == 0) return nullptr;
+    try {
+        return ::operator new[](uSize);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+class WordStrTest : public ::testing::Test {
+  protected:
+    // Writes KUGIRI.CFG (Shift JIS, CR LF) with the given lines and loads it.
+    void Load(const std::vector<std::string>& vLines) {
+        std::string sFile;
+        for (const std::string& s : vLines)
+            sFile += s + "\r\n";
+        testutil::WriteFile(tmp / "KUGIRI.CFG", sFile);
+        WORDSTR clsLoader;
+        ASSERT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str()), 0);
+    }
+
+    static Words Split(const std::string& sStr) {
+        WORDSTR clsWord;
+        if (clsWord.SendStr(sStr.c_str()) != 0) return {"(empty)"};
+        Words v;
+        for (int i = 0; i < clsWord.GetWordSum(); ++i) {
+            char szWord[WORDBUF] = {};
+            EXPECT_EQ(clsWord.GetWord(i, szWord), 0);
+            v.push_back(szWord);
+        }
+        return v;
+    }
+
+    static std::string Zen2Han(const std::string& sSrc) {
+        std::vector<char> vDest(sSrc.size() + 1, '\0');
+        WORDSTR clsWord;
+        EXPECT_EQ(clsWord.ChangeKugiriZen2Han(vDest.data(), sSrc.c_str()), 0);
+        return vDest.data();
+    }
+
+    testutil::TempDir tmp;
+};
+
+TEST_F(WordStrTest, SplitsAtTheLoadedDelimiters) {
+    struct Case {
+        const char* szLine1;
+        const char* szLine2;
+        const char* szStr;
+        Words vWords;
+    };
+    const Case kCases[] = {
+        {" ,", "", "int  a,b;\n", {"int", "a", "b;"}},
+        {" ,;", "", "int  a,b;\n", {"int", "a", "b"}},
+        {"", "", "a b\tc\nd\n", {"a b", "c", "d"}}, // tab and newline are always delimiters
+        {" ", "", "a\rb c", {"a\rb", "c"}},         // the file's CR LF is a line end only
+        {" ", "", "  \n", {}},
+        // 日付　型 with and without the full-width blank in line 2
+        {" ", "\x81\x40", "\x93\xFA\x95\x74\x81\x40\x8C\x5E", {"\x93\xFA\x95\x74", "\x8C\x5E"}},
+        {" ", "", "\x93\xFA\x95\x74\x81\x40\x8C\x5E", {"\x93\xFA\x95\x74\x81\x40\x8C\x5E"}},
+        {"\xA5",
+         "",
+         "a\xA5"
+         "b",
+         {"a", "b"}},              // a half-width kana listed in line 1
+        {"", " ", "a b", {"a b"}}, // single bytes of line 2 are never delimiters
+        // ア in line 1 makes its trail byte A a delimiter, not the character ア
+        {"\x83\x41", "", "xAy\x83\x41", {"x", "y\x83\x41"}},
+        // the trail bytes of 表 (0x5C) and of 0x882F are never delimiters
+        {"\\/", "", "\x95\x5C\x8E\xA6/x\x88\x2Fy", {"\x95\x5C\x8E\xA6", "x\x88\x2Fy"}},
+        {" ",
+         "",
+         "\x93\xFA\x95\x74"
+         "Date = 1",
+         {"\x93\xFA\x95\x74"
+          "Date",
+          "=", "1"}},
+        {" ", "", "a \x82", {"a", "\x82"}}, // a lone lead byte is a word of its own
+        {"\x82", "", "a\x82", {"a"}},       // or a listed single byte
+        {"\x82", "", "a\x82\x60", {"a\x82\x60"}},
+    };
+    for (const Case& c : kCases) {
+        Load({c.szLine1, c.szLine2});
+        EXPECT_EQ(Split(c.szStr), c.vWords) << '"' << c.szLine1 << "\" \"" << c.szStr << '"';
+    }
+}
+
+TEST_F(WordStrTest, LoadsOnlyTwoLinesAndAlwaysAppendsTabAndNewline) {
+    Load({" ", "\x81\x40", "x"});
+    EXPECT_EQ(Split("axb c"), Words({"axb", "c"}));
+    testutil::WriteFile(tmp / "KUGIRI.CFG", "");
+    WORDSTR clsLoader;
+    EXPECT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str()), 0);
+    EXPECT_EQ(Split("a b\x81\x40\tc\n"), Words({"a b\x81\x40", "c"}));
+}
+
+TEST_F(WordStrTest, OverlongFirstLineKeepsTabNewlineAndTheSecondLine) {
+    for (size_t uLen : {253u, 254u, 255u, 256u, 300u}) {
+        Load({" " + std::string(uLen - 1, ','), "\x81\x40"});
+        EXPECT_EQ(Split("a b,c\td\ne"), Words({"a", "b", "c", "d", "e"})) << uLen;
+        EXPECT_EQ(Split("x\x81\x40y"), Words({"x", "y"})) << uLen;
+    }
+}
+
+TEST_F(WordStrTest, MissingFileKeepsTheSets) {
+    Load({" "});
+    testutil::StdoutCapture clsOut;
+    WORDSTR clsLoader;
+    EXPECT_EQ(clsLoader.SendKugiriFileName("nodir/KUGIRI.CFG"), -1);
+    EXPECT_EQ(clsOut.Stop(), "Srt Word File Open Err nodir/KUGIRI.CFG\n");
+    EXPECT_EQ(Split("a b"), Words({"a", "b"}));
+}
+
+TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
+    Load({" "});
+    WORDSTR clsWord;
+    char szWord[WORDBUF] = "keep";
+    EXPECT_EQ(clsWord.GetWordSum(), -1);
+    EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
+    EXPECT_EQ(clsWord.GetWordMaxLen(), 0);
+
+    EXPECT_EQ(clsWord.SendStr("ab cde"), 0);
+    EXPECT_EQ(clsWord.GetWordSum(), 2);
+    EXPECT_EQ(clsWord.GetWord(2, szWord), -2);
+    EXPECT_EQ(clsWord.GetWord(-1, szWord), -2);
+    EXPECT_STREQ(szWord, "keep");
+    EXPECT_EQ(clsWord.GetWord(1, szWord), 0);
+    EXPECT_STREQ(szWord, "cde");
+    EXPECT_EQ(clsWord.GetWordMaxLen(), 3);
+
+    EXPECT_EQ(clsWord.SendStr("   "), 0);
+    EXPECT_EQ(clsWord.GetWordSum(), 0);
+    EXPECT_EQ(clsWord.GetWord(0, szWord), -2);
+    EXPECT_EQ(clsWord.SendStr(""), -1);
+    EXPECT_EQ(clsWord.GetWordSum(), -1);
+    EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
+    EXPECT_EQ(clsWord.GetWordMaxLen(), 3) << "the longest word since construction";
+}
+
+// A line of 255 bytes has up to 128 words and a word of up to 255 bytes: all are kept whole.
+TEST_F(WordStrTest, EveryWordOfALine) {
+    Load({" "});
+    std::string sLine;
+    Words vExpected;
+    for (int i = 0; i < 128; ++i) {
+        vExpected.push_back(std::string(1, static_cast<char>('a' + i % 26)));
+        sLine += (i ? " " : "") + vExpected.back();
+    }
+    ASSERT_EQ(sLine.size(), 255u);
+    EXPECT_EQ(Split(sLine), vExpected);
+
+    std::string sLong(250, 'x');
+    EXPECT_EQ(Split("int " + sLong + ";"), Words({"int", sLong + ";"}));
+    std::string sKana;
+    for (int i = 0; i < 127; ++i)
+        sKana += "\x83\x41"; // ア
+    EXPECT_EQ(Split("a" + sKana), Words({"a" + sKana}));
+}
+
+// Longer strings than any line: the first WORDTBL words are kept, the rest dropped, and a word
+// is handed out in at most WORDBUF - 1 bytes, cut between characters.
+TEST_F(WordStrTest, StringsLongerThanALine) {
+    Load({" "});
+    for (size_t uLen : {511u, 512u, 1001u}) {
+        std::string sStr;
+        Words vExpected;
+        for (int i = 0; sStr.size() < uLen; ++i) {
+            std::string sWord = std::to_string(i);
+            sStr += sWord + " ";
+            if (vExpected.size() < WORDTBL) vExpected.push_back(sWord);
+        }
+        EXPECT_EQ(Split(sStr), vExpected) << uLen;
+    }
+    std::string sKana;
+    for (int i = 0; i < 300; ++i)
+        sKana += "\x83\x41"; // ア
+    for (const std::string& sPad : {std::string(), std::string(600, ' ')}) {
+        WORDSTR clsWord;
+        clsWord.SendStr((sPad + sKana).c_str());
+        char szWord[WORDBUF] = {};
+        ASSERT_EQ(clsWord.GetWord(0, szWord), 0);
+        EXPECT_EQ(std::string(szWord), sKana.substr(0, 254));
+        EXPECT_EQ(clsWord.GetWordMaxLen(), 600);
+    }
+}
+
+TEST_F(WordStrTest, NoScratchMemory) {
+    Load({" "});
+    std::string sStr(600, 'a');
+    WORDSTR clsWord;
+    testutil::StdoutCapture clsOut;
+    iFailNewIn = 1;
+    EXPECT_EQ(clsWord.SendStr(sStr.c_str()), 0);
+    iFailNewIn = 0;
+    EXPECT_EQ(clsOut.Stop(), "new err \n");
+    EXPECT_EQ(clsWord.GetWordSum(), -1);
+    char szWord[WORDBUF] = {};
+    EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
+}
+
+using WordStrDeathTest = WordStrTest;
+
+TEST_F(WordStrDeathTest, NoMemoryForAWordEndsTheProgram) {
+    Load({" "});
+    std::string sStr = "a " + std::string(600, 'b');
+    std::string sOut = tmp / "stdout";
+    EXPECT_EXIT(
+        {
+            std::freopen(sOut.c_str(), "w", stdout);
+            WORDSTR clsWord;
+            iFailNewIn = 3; // the scratch buffer and the first word succeed
+            clsWord.SendStr(sStr.c_str());
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(testutil::ReadFile(sOut), "npWordTBL alloc Err\n");
+}
+
+TEST_F(WordStrTest, FullWidthDelimitersToHalfWidth) {
+    struct Case {
+        const char* szLine2;
+        const char* szSrc;
+        const char* szDest;
+    };
+    const Case kCases[] = {
+        // 数，値　型
+        {"\x81\x43\x81\x40", "\x90\x94\x81\x43\x92\x6C\x81\x40\x8C\x5E",
+         "\x90\x94,\x92\x6C \x8C\x5E"},
+        {"", "\x90\x94\x81\x43\x92\x6C\x81\x40\x8C\x5E",
+         "\x90\x94\x81\x43\x92\x6C\x81\x40\x8C\x5E"},
+        {"\x81\x43", "\x82\x60\x81\x43", "\x82\x60,"},    // Ａ keeps its width: not a delimiter
+        {"\x81\x41", "\x93\xFA\x81\x41", "\x93\xFA\xA4"}, // 日、
+        {"\x81\x60",
+         "a\x81\x60"
+         "b",
+         "a b"},                                   // ～ has no half-width form
+        {"\x81\x43", "a,\x81\x43\x81", "a,,\x81"}, // a lone lead byte is copied
+        {"\x81\x43", "", ""},
+    };
+    for (const Case& c : kCases) {
+        Load({" ", c.szLine2});
+        EXPECT_EQ(Zen2Han(c.szSrc), c.szDest) << c.szSrc;
+    }
+}
+
+// Random strings: every word lies in the string, in order, and nothing leaves its buffer.
+TEST_F(WordStrTest, RandomStrings) {
+    Load({" ,;/\\\x82\xA5", "\x81\x40\x81\x43\x88\x9F\x81\x60"});
+    std::mt19937 rng(7);
+    const unsigned char kBytes[] = {' ',  ',',  '/',  '\\', '\n', '\t', 0x81, 0x82,
+                                    0x88, 0x40, 0x43, 0x5C, 0x60, 0x9F, 0xA5, 0xFC};
+    for (int iRun = 0; iRun < 2000; ++iRun) {
+        std::string s(1 + rng() % (iRun % 10 ? 80 : 700), ' ');
+        for (char& c : s)
+            c = static_cast<char>(rng() % 3 ? kBytes[rng() % sizeof kBytes] : 1 + rng() % 255);
+        WORDSTR clsWord;
+        ASSERT_EQ(clsWord.SendStr(s.c_str()), 0);
+        int iSum = clsWord.GetWordSum();
+        ASSERT_TRUE(iSum >= 0 && iSum <= WORDTBL) << iSum;
+        size_t uPos = 0;
+        for (int i = 0; i < iSum; ++i) {
+            char szWord[WORDBUF] = {};
+            ASSERT_EQ(clsWord.GetWord(i, szWord), 0);
+            ASSERT_NE(szWord[0], '\0');
+            uPos = s.find(szWord, uPos);
+            ASSERT_NE(uPos, std::string::npos) << s;
+            uPos += std::strlen(szWord);
+        }
+        ASSERT_LE(Zen2Han(s).size(), s.size());
+    }
+}
+
+} // namespace
