@@ -1,0 +1,67 @@
+// AddHensuDic: the variable pass's builder. A declaration begins with type names of the type
+// dictionary, names the variable in Japanese after them and gives its ASCII name as the first
+// word of the line's comment.
+#include "dictionary/adddichn.h"
+
+#include "dictionary/dic.h"
+#include "foundation/buflen.h"
+#include "foundation/dosmisc.h"
+#include "foundation/str00.h"
+#include "translation/getcmt.h"
+#include "translation/strword.h"
+
+namespace {
+
+char szLine[RECBUF];
+char szWord[WORDBUF];
+char szHensuJ[WORDBUF];
+char szHensuA[WORDBUF];
+
+// First the comment of the line (any comment of a line fits), then the record's comment: any
+// path, "(", the line number and ")".
+constexpr int HENSUCMTBUF = PATHBUF + NUMBUF + 2;
+static_assert(HENSUCMTBUF >= RECBUF, "the comment buffer holds any comment of a line");
+
+} // namespace
+
+int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
+                JC_DIC& _HensuDic) {
+    STR strLine(RECBUF, szLine);
+    strLine << _szLine;
+    WORDSTR WordStr;
+    WordStr.SendStr(szLine);
+    if (WordStr.GetWordSum() <= 0) return -3;
+
+    // Leading type names; the first other word is the variable's Japanese name.
+    int i = 0;
+    STR strWord(WORDBUF, szWord);
+    WordStr.GetWord(i, szWord);
+    char szKataA[WORDBUF] = {}; // the type's ASCII name: not used
+    int KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
+    if (KeyGetFLG == -1) return 0;
+    while (KeyGetFLG != -1) {
+        i++;
+        strWord.Clear();
+        if (WordStr.GetWord(i, szWord) != 0) return -1;
+        KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
+    }
+    STR strHensuJ(WORDBUF, szHensuJ);
+    if (WordStr.GetWord(i, szHensuJ) != 0) return -1;
+
+    // The ASCII name: the first word of the comment.
+    char szComment[HENSUCMTBUF];
+    STR strComment(HENSUCMTBUF, szComment);
+    GetComment(szComment, szLine);
+    WordStr.SendStr(szComment);
+    STR strHensuA(WORDBUF, szHensuA);
+    if (WordStr.GetWord(0, szHensuA) != 0) return -2;
+
+    char szLineNum[NUMBUF] = {};
+    dos::itoa(_iLineNum, szLineNum, 10);
+    strComment << _szFile;
+    strComment + "(";
+    strComment + szLineNum;
+    strComment + ")";
+    _HensuDic.SendData(szHensuJ, szHensuA, szComment);
+    return 0;
+}

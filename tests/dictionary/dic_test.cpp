@@ -1,0 +1,308 @@
+#include "dictionary/dic.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+#include "foundation/buflen.h"
+#include "foundation/dosmisc.h"
+#include "testutil.h"
+
+namespace {
+
+// Shift JIS texts of the tests.
+const std::string kTen = "\x93\x5F";                           // 点
+const std::string kTensen = "\x93\x5F\x90\xFC";                // 点線
+const std::string kSeisu = "\x90\xAE\x90\x94";                 // 整数
+const std::string kFugou = "\x95\x84\x8D\x86\x96\xB3\x82\xB5"; // 符号無し
+const std::string kAtai = "\x92\x6C";                          // 値
+const std::string kHi = "\x93\xFA";                            // 日
+
+using Hit = std::pair<int, std::string>;
+
+// SearchDicC into a zero-filled receiver.
+Hit Find(JC_DIC& dic, const std::string& key) {
+    char szKataC[WORDBUF] = {};
+    int i = dic.SearchDicC(key.c_str(), szKataC);
+    return {i, szKataC};
+}
+
+std::string Rec(JC_DIC& dic, int i) {
+    char szRec[RECBUF] = {};
+    if (dic.GetRec(szRec, i) != 0) return "<none>";
+    return szRec;
+}
+
+class DicTest : public ::testing::Test {
+  protected:
+    void SetUp() override { dos::ResetTmpnam(); }
+    std::string DicFile(int n = 1) const { return dir / ("TMP" + std::to_string(n) + ".$$$"); }
+
+    testutil::TempDir dir;
+    testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+};
+
+TEST_F(DicTest, FreshDictionaryIsEmptyAndItsFileGoesWithIt) {
+    {
+        JC_DIC dic;
+        ASSERT_TRUE(testutil::Exists(DicFile()));
+        EXPECT_EQ(testutil::ReadFile(DicFile()), "");
+        EXPECT_EQ(dic.GetEntrySum(), 0);
+
+        char szKataC[WORDBUF];
+        std::memset(szKataC, 'x', sizeof szKataC);
+        EXPECT_EQ(dic.SearchDicC(kTen.c_str(), szKataC), -1);
+        EXPECT_EQ(szKataC[0], 'x');
+
+        // GetRec of a missing index does not even open the file.
+        std::filesystem::remove(DicFile());
+        testutil::StdoutCapture out;
+        EXPECT_EQ(Rec(dic, 0), "<none>");
+        EXPECT_EQ(out.Stop(), "");
+    }
+    {
+        JC_DIC dic;
+        dic.SendData(kTen.c_str(), "POINT", "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(DicTest, SendDataAppendsRecordsByteForByte) {
+    JC_DIC dic;
+    EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", "TEST.JCP(12)"), 0);
+    EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", ""), 0);
+    EXPECT_EQ(testutil::ReadFile(DicFile()),
+              kTen + ",POINT,TEST.JCP(12)\r\n" + kTen + ",POINT\r\n");
+    EXPECT_EQ(dic.GetEntrySum(), 2);
+
+    EXPECT_EQ(Rec(dic, 0), kTen + ",POINT,TEST.JCP(12)\n");
+    EXPECT_EQ(Rec(dic, 1), kTen + ",POINT\n");
+    EXPECT_EQ(Rec(dic, 2), "<none>");
+    EXPECT_EQ(Rec(dic, -1), "<none>");
+
+    char szRec[RECBUF];
+    std::memset(szRec, 'x', sizeof szRec);
+    EXPECT_EQ(dic.GetRec(szRec, 2), -1);
+    EXPECT_EQ(szRec[0], 'x');
+}
+
+TEST_F(DicTest, SearchFindsTheEarliestWholeField0) {
+    JC_DIC dic;
+    dic.SendData(kTensen.c_str(), "DOTTED", "");
+    dic.SendData((kTen + " ").c_str(), "BLANK", "");
+    dic.SendData(kTen.c_str(), "FIRST", "A.JCP(1)");
+    dic.SendData(kTen.c_str(), "SECOND", "A.JCP(2)");
+
+    EXPECT_EQ(Find(dic, kTen), Hit(2, "FIRST"));
+    EXPECT_EQ(Find(dic, kTensen), Hit(0, "DOTTED"));
+    EXPECT_EQ(Find(dic, kTen + " "), Hit(1, "BLANK"));
+    EXPECT_EQ(Find(dic, "FIRST"), Hit(-1, ""));    // field 1 is no key
+    EXPECT_EQ(Find(dic, "A.JCP(1)"), Hit(-1, "")); // nor is the comment
+    EXPECT_EQ(Find(dic, "\x93"), Hit(-1, ""));     // half a character matches nothing
+
+    // The name is written over the receiver without a terminator.
+    char szKataC[WORDBUF];
+    std::memset(szKataC, 'x', sizeof szKataC);
+    EXPECT_EQ(dic.SearchDicC(kTen.c_str(), szKataC), 2);
+    EXPECT_EQ(std::string(szKataC, 6), "FIRSTx");
+}
+
+TEST_F(DicTest, ConstantFileIsCopiedRecordByRecord) {
+    const std::string sLong = std::string(150, 'A') + "," + std::string(149, 'B'); // 300 bytes
+    const std::string sConst =
+        kSeisu + ",int\r\n" + "\r\n" + "NOCOMMA\r\n" + sLong + "\r\n" + kAtai + ",VALUE,c\r\n";
+    testutil::WriteFile(dir / "JP_KATA.CFG", sConst);
+
+    JC_DIC dic;
+    EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str()), 0);
+    EXPECT_EQ(testutil::ReadFile(DicFile()), sConst);
+    EXPECT_EQ(dic.GetEntrySum(), 6); // the 300-byte line is two records
+
+    EXPECT_EQ(Find(dic, kSeisu), Hit(0, "int"));
+    EXPECT_EQ(Find(dic, "NOCOMMA"), Hit(2, ""));
+    EXPECT_EQ(Find(dic, std::string(150, 'A')), Hit(3, std::string(104, 'B')));
+    EXPECT_EQ(Find(dic, std::string(45, 'B')), Hit(4, ""));
+    EXPECT_EQ(Find(dic, kAtai), Hit(5, "VALUE"));
+    EXPECT_EQ(Find(dic, "MISSING"), Hit(-1, ""));
+
+    EXPECT_EQ(Rec(dic, 1), "\n");
+    EXPECT_EQ(Rec(dic, 3), sLong.substr(0, 255));
+    EXPECT_EQ(Rec(dic, 4), sLong.substr(255) + "\n");
+
+    // Declared records follow the constant ones.
+    dic.SendData(kTen.c_str(), "POINT", "T.JCP(3)");
+    EXPECT_EQ(Find(dic, kTen), Hit(6, "POINT"));
+}
+
+TEST_F(DicTest, LastConstantLineWithoutLineEndJoinsTheNextRecord) {
+    testutil::WriteFile(dir / "JP_HEN.CFG", kSeisu + ",int\r\n" + kFugou + ",unsigned");
+
+    JC_DIC dic;
+    EXPECT_EQ(dic.ReadConstData((dir / "JP_HEN.CFG").c_str()), 0);
+    dic.SendData(kAtai.c_str(), "VALUE", "T.JCP(1)");
+    EXPECT_EQ(testutil::ReadFile(DicFile()),
+              kSeisu + ",int\r\n" + kFugou + ",unsigned" + kAtai + ",VALUE,T.JCP(1)\r\n");
+    EXPECT_EQ(dic.GetEntrySum(), 3);
+
+    EXPECT_EQ(Find(dic, kFugou), Hit(1, "unsigned" + kAtai));
+    EXPECT_EQ(Find(dic, kAtai), Hit(-1, ""));
+    EXPECT_EQ(Find(dic, "MISSING"), Hit(-1, "")); // meets the end of the file
+}
+
+// Keys of any length and ASCII names of any length are found and returned whole.
+TEST_F(DicTest, LongNamesAreHeldWhole) {
+    std::string sKey;
+    for (int i = 0; i < 50; i++)
+        sKey += kHi; // 100 bytes
+    const std::string sName(60, 'N');
+    testutil::WriteFile(dir / "JP_KATA.CFG", sKey + "," + sName + "\r\n");
+
+    JC_DIC dic;
+    dic.ReadConstData((dir / "JP_KATA.CFG").c_str());
+    const std::string sDeclared(45, 'D');
+    dic.SendData(kTen.c_str(), sDeclared.c_str(), "T.JCP(1)");
+
+    EXPECT_EQ(Find(dic, sKey), Hit(0, sName));
+    EXPECT_EQ(Find(dic, sKey.substr(0, 79)), Hit(-1, ""));
+    EXPECT_EQ(Find(dic, kTen), Hit(1, sDeclared));
+}
+
+// A lead byte takes the byte after it: a comma there separates nothing.
+TEST_F(DicTest, FieldsAreCutBetweenCharacters) {
+    testutil::WriteFile(dir / "JP_KATA.CFG", "\x82,A,B\r\n");
+    JC_DIC dic;
+    dic.ReadConstData((dir / "JP_KATA.CFG").c_str());
+    EXPECT_EQ(Find(dic, "\x82,A"), Hit(0, "B"));
+    EXPECT_EQ(Find(dic, "\x82"), Hit(-1, ""));
+}
+
+// A record keeps its line end: the comment is cut first, the names only when they alone pass
+// 254 bytes; cuts fall between characters.
+TEST_F(DicTest, LongRecordsKeepTheirLineEnd) {
+    struct Case {
+        std::string J, C, comment, rec;
+    } cases[] = {
+        {"ABCDE", "F", std::string(300, 'c'), "ABCDE,F," + std::string(246, 'c') + "\n"},
+        {std::string(251, 'J'), "C", "X", std::string(251, 'J') + ",C\n"},
+        {std::string(250, 'J'), "C", "X", std::string(250, 'J') + ",C,X\n"},
+        {std::string(200, 'J'), std::string(100, 'C'), "X",
+         std::string(200, 'J') + "," + std::string(53, 'C') + "\n"},
+        {std::string(248, 'J'), "C", kHi + kHi, std::string(248, 'J') + ",C," + kHi + "\n"},
+        {std::string(250, 'J'), "C", kHi, std::string(250, 'J') + ",C\n"},
+        {std::string(253, 'J') + kHi, "C", "", std::string(253, 'J') + ",\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rec.size());
+        dos::ResetTmpnam();
+        JC_DIC dic;
+        dic.SendData(c.J.c_str(), c.C.c_str(), c.comment.c_str());
+        dic.SendData(kTen.c_str(), "POINT", "");
+        EXPECT_EQ(Rec(dic, 0), c.rec);
+        EXPECT_EQ(Find(dic, kTen), Hit(1, "POINT"));
+    }
+}
+
+TEST_F(DicTest, WorkingFileLiesWhereTmpSays) {
+    struct Case {
+        const char* szTmp; // null: unset
+        std::string file;
+    } cases[] = {
+        {nullptr, "TMP1.$$$"},
+        {"x", "xTMP1.$$$"}, // no separator is inserted
+        {"sub/", "sub/TMP1.$$$"},
+        {"sub/y", "sub/yTMP1.$$$"},
+    };
+    std::filesystem::create_directory(dir / "sub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dos::ResetTmpnam();
+        testutil::EnvVar env("TMP", c.szTmp);
+        {
+            JC_DIC dic;
+            EXPECT_TRUE(testutil::Exists(dir / c.file));
+        }
+        EXPECT_FALSE(testutil::Exists(dir / c.file));
+    }
+}
+
+TEST_F(DicTest, TwoDictionariesGetTwoFiles) {
+    JC_DIC KataDic;
+    JC_DIC HensuDic;
+    KataDic.SendData(kTen.c_str(), "POINT", "");
+    HensuDic.SendData(kAtai.c_str(), "VALUE", "");
+    EXPECT_EQ(testutil::ReadFile(DicFile(1)), kTen + ",POINT\r\n");
+    EXPECT_EQ(testutil::ReadFile(DicFile(2)), kAtai + ",VALUE\r\n");
+}
+
+TEST_F(DicTest, MissingConstantFileLeavesTheDictionaryEmpty) {
+    JC_DIC dic;
+    testutil::StdoutCapture out;
+    EXPECT_EQ(dic.ReadConstData("NONE.CFG"), -1);
+    EXPECT_EQ(out.Stop(), "Constant Dic File Opne Err:NONE.CFG\n");
+    EXPECT_EQ(dic.GetEntrySum(), 0);
+}
+
+// A dictionary whose file cannot be opened reports each operation and stays usable.
+TEST_F(DicTest, UnopenableFileIsReportedAndTriedAgain) {
+    testutil::WriteFile(dir / "JP_KATA.CFG", kSeisu + ",int\r\n");
+    const std::string sSub = dir / "sub/";
+    testutil::EnvVar env("TMP", sSub.c_str());
+    const std::string sFile = sSub + "TMP1.$$$";
+
+    testutil::StdoutCapture out;
+    JC_DIC dic;
+    EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str()), -1);
+    EXPECT_EQ(Find(dic, kSeisu), Hit(-1, ""));
+    EXPECT_EQ(dic.GetEntrySum(), 0);
+    EXPECT_EQ(out.Stop(), "Dic File Open Err 1 " + sFile + "\nDic File Open Err 4 " + sFile +
+                              "\nDic File Open Err 3 " + sFile + "\n");
+
+    std::filesystem::create_directory(sSub);
+    EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", ""), 0);
+    EXPECT_EQ(Find(dic, kTen), Hit(0, "POINT"));
+
+    std::filesystem::remove_all(sSub);
+    testutil::StdoutCapture out2;
+    EXPECT_EQ(Rec(dic, 0), "<none>");
+    EXPECT_EQ(Find(dic, kTen), Hit(-1, ""));
+    EXPECT_EQ(out2.Stop(),
+              "Dic File Open Err 5 " + sFile + "\nDic File Open Err 3 " + sFile + "\n");
+}
+
+// A path longer than the system allows is refused, never cut into another name.
+TEST_F(DicTest, OverlongPathIsRefused) {
+    const std::string sTmp = dir / std::string(PATHBUF, 'a');
+    testutil::EnvVar env("TMP", sTmp.c_str());
+    testutil::StdoutCapture out;
+    {
+        JC_DIC dic;
+        EXPECT_EQ(Find(dic, kTen), Hit(-1, ""));
+    }
+    EXPECT_EQ(out.Stop(), "Dic File Open Err 1 " + sTmp + "TMP1.$$$\nDic File Open Err 3 \n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+using DicDeathTest = DicTest;
+
+TEST_F(DicDeathTest, SendDataEndsTheProgramWhenTheFileCannotBeOpened) {
+    const std::string sSub = dir / "sub/";
+    std::filesystem::create_directory(sSub);
+    testutil::EnvVar env("TMP", sSub.c_str());
+    JC_DIC dic;
+    std::filesystem::remove_all(sSub);
+    // Standard output goes to standard error in the child, where the death test sees it.
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            dic.SendData(kTen.c_str(), "POINT", "");
+        },
+        ::testing::ExitedWithCode(1),
+        "^Dic File Open Err 2 .*sub/TMP1\\.\\$\\$\\$\nclose files 0\n$");
+}
+
+} // namespace
