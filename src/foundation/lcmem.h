@@ -36,6 +36,9 @@ class LCMEM {
     int Sort(int _iOffset, int _iSize, int _iType, int _iUpDown);
 
   private:
+    static void CloseStream();
+    void GiveUpSize(bool bMadeFile, size_t nPrefix);
+
     uint32_t dwFileOffset; // start of this array's region in the working file
     uint32_t dwSizeSum;    // iEntrySize * iEntrySum
     int iMyCount;          // holders counted when this one was sized; 0: holds no region

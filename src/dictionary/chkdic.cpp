@@ -1,0 +1,145 @@
+#include "dictionary/chkdic.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dictionary/dic.h"
+#include "foundation/buflen.h"
+#include "foundation/dosfile.h"
+#include "foundation/dosmisc.h"
+#include "foundation/lcmem.h"
+#include "foundation/str00.h"
+#include "translation/jctype.h"
+#include "translation/strword.h"
+
+namespace {
+
+// The sort record as stored: the word zero-filled in bytes 0-40, the index of its dictionary
+// record in bytes 41-42 as a 16-bit little-endian integer, no padding.
+constexpr int SORTRECLEN = SORTWORDBUF + 2;
+
+void SetRecNum(char* Rec, int iRecNum) {
+    Rec[SORTWORDBUF] = static_cast<char>(iRecNum & 0xFF);
+    Rec[SORTWORDBUF + 1] = static_cast<char>((iRecNum >> 8) & 0xFF);
+}
+
+// Read back unsigned, so that no index becomes negative.
+int GetRecNum(const char* Rec) {
+    return static_cast<unsigned char>(Rec[SORTWORDBUF]) |
+           static_cast<unsigned char>(Rec[SORTWORDBUF + 1]) << 8;
+}
+
+// The word into the zero-filled word field, cut at its 40 bytes: the field's stored width, and
+// the one place a word is cut. A double-byte character that does not fit whole is left out.
+void CutWord(char* szField, const char* szWord) {
+    int i = 0;
+    while (szWord[i] != '\0') {
+        int n = IsLead(static_cast<unsigned char>(szWord[i])) && szWord[i + 1] != '\0' ? 2 : 1;
+        if (i + n > SORTWORDBUF - 1) break;
+        i += n;
+    }
+    std::memcpy(szField, szWord, size_t(i));
+}
+
+// The data of one check.
+struct CHKDIC {
+    char Buff[SORTRECLEN] = {}; // the two neighbouring sort records being compared
+    char Buff2[SORTRECLEN] = {};
+    STR strWord{SORTWORDBUF, Buff}; // the words compared
+    STR strWord2{SORTWORDBUF, Buff2};
+    char szRec[RECBUF] = {}; // the last dictionary record read; kept when a read fails
+    WORDSTR WordStr;
+    int iRecSum = 0;
+};
+
+// Word _iEntry of the record just split, or the empty word when there is none.
+void TakeWord(WORDSTR& WordStr, int _iEntry, char* szWord) {
+    std::memset(szWord, 0, WORDBUF);
+    WordStr.GetWord(_iEntry, szWord);
+}
+
+// Sizes A when asked, stores word iWord of every record of Dic with the record's index, and
+// sorts A by the word. -1 at an empty record: the dictionary could not be read.
+int Fill(CHKDIC& ck, JC_DIC& Dic, int iWord, LCMEM& A, bool bSize) {
+    ck.iRecSum = Dic.GetEntrySum();
+    if (bSize) A.SendSize(SORTRECLEN, ck.iRecSum);
+    char szWord[WORDBUF];
+    for (int i = 0; i < ck.iRecSum; ++i) {
+        Dic.GetRec(ck.szRec, i);
+        if (ck.WordStr.SendStr(ck.szRec) != 0) return -1;
+        std::memset(ck.Buff, 0, SORTWORDBUF);
+        SetRecNum(ck.Buff, i);
+        TakeWord(ck.WordStr, iWord, szWord);
+        CutWord(ck.Buff, szWord);
+        A.SendData(i, ck.Buff);
+    }
+    A.Sort(0, SORTWORDBUF, 1, 1);
+    return 0;
+}
+
+// Calls OnPair for every two neighbours of the sorted array whose words are equal.
+template <class F> void Scan(CHKDIC& ck, LCMEM& A, F OnPair) {
+    for (int k = 0; k + 1 < ck.iRecSum; ++k) {
+        A.GetData(k, ck.Buff);
+        A.GetData(k + 1, ck.Buff2);
+        if (ck.strWord == ck.strWord2) OnPair();
+    }
+}
+
+// Record iRecNum split: its whole words iKey and iOther; the number of its words.
+int TakeWords(CHKDIC& ck, JC_DIC& Dic, int iRecNum, int iKey, char* szKey, int iOther,
+              char* szOther) {
+    Dic.GetRec(ck.szRec, iRecNum);
+    ck.WordStr.SendStr(ck.szRec);
+    TakeWord(ck.WordStr, iKey, szKey);
+    TakeWord(ck.WordStr, iOther, szOther);
+    return ck.WordStr.GetWordSum();
+}
+
+// The sort keys are cut at 40 bytes: only records whose whole names agree are one name.
+void SameKata(CHKDIC& ck, JC_DIC& KataDic) {
+    char szWord[WORDBUF], szCmt[WORDBUF], szWord2[WORDBUF], szCmt2[WORDBUF];
+    int iWordSum = TakeWords(ck, KataDic, GetRecNum(ck.Buff), 0, szWord, 2, szCmt);
+    int iWordSum2 = TakeWords(ck, KataDic, GetRecNum(ck.Buff2), 0, szWord2, 2, szCmt2);
+    if (std::strcmp(szWord, szWord2) != 0) return;
+    std::printf("Same Word [%s] in ", szWord);
+    if (iWordSum > 2) std::printf("[%s] & ", szCmt);
+    if (iWordSum2 > 2) std::printf("[%s]\n", szCmt2);
+}
+
+// Two variable records that share word iKey and differ in word iOther, whole words compared.
+void DiffHensu(CHKDIC& ck, JC_DIC& HensuDic, int iKey, int iOther) {
+    char szKey[WORDBUF], szOther[WORDBUF], szKey2[WORDBUF], szOther2[WORDBUF];
+    TakeWords(ck, HensuDic, GetRecNum(ck.Buff), iKey, szKey, iOther, szOther);
+    TakeWords(ck, HensuDic, GetRecNum(ck.Buff2), iKey, szKey2, iOther, szOther2);
+    if (std::strcmp(szKey, szKey2) != 0 || std::strcmp(szOther, szOther2) == 0) return;
+    std::printf("different word use same mean \n");
+    HensuDic.GetRec(ck.szRec, GetRecNum(ck.Buff));
+    std::printf("    %s", ck.szRec);
+    HensuDic.GetRec(ck.szRec, GetRecNum(ck.Buff2));
+    std::printf("    %s\n", ck.szRec);
+}
+
+int CloseAll() {
+    std::printf("Close File %d\n", dos::fcloseall());
+    return -1;
+}
+
+} // namespace
+
+int ChackDic(const char* /*szFile*/, JC_DIC& KataDic, JC_DIC& HensuDic) {
+    CHKDIC ck;
+    LCMEM TestBuff1;
+    LCMEM TestBuff2;
+    if (const char* szTmp = dos::getenv("TMP")) TestBuff1.SendDirectry(szTmp);
+
+    if (Fill(ck, KataDic, 0, TestBuff1, true) != 0) return CloseAll();
+    Scan(ck, TestBuff1, [&] { SameKata(ck, KataDic); });
+
+    if (Fill(ck, HensuDic, 0, TestBuff2, true) != 0) return CloseAll();
+    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 0, 1); });
+
+    if (Fill(ck, HensuDic, 1, TestBuff2, false) != 0) return CloseAll();
+    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 1, 0); });
+    return 0;
+}

@@ -1,0 +1,211 @@
+#include "dictionary/chkdic.h"
+
+#include <algorithm>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dictionary/dic.h"
+#include "foundation/dosmisc.h"
+#include "testutil.h"
+#include "translation/strword.h"
+
+namespace {
+
+// Shift JIS names.
+const std::string kTen = "\x93\x5F";           // 点
+const std::string kIchi = "\x88\xCA\x92\x75";  // 位置
+const std::string kBasho = "\x8F\xEA\x8F\x8A"; // 場所
+
+struct Entry {
+    std::string sJ, sC, sCmt;
+};
+
+struct Outcome {
+    int iResult;
+    std::string sOut;
+};
+
+// Single-byte delimiters with the comma and without the parentheses and the dot, so that a
+// comment such as A.JCP(3) is one word; the full-width blank on line 2.
+const char kKugiri[] = " ;,{}[]=+-*/<>&|!~:?%^#\"'\r\n\x81\x40\r\n";
+
+class ChackDicTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        testutil::WriteFile(dir / "KUGIRI.CFG", kKugiri);
+        ASSERT_EQ(WORDSTR().SendKugiriFileName((dir / "KUGIRI.CFG").c_str()), 0);
+    }
+
+    // Runs the check over two fresh dictionaries filled with SendData; Damage may spoil them
+    // before the check runs.
+    template <class F>
+    Outcome Check(const std::vector<Entry>& kata, const std::vector<Entry>& hensu, F Damage) {
+        dos::ResetTmpnam(); // the type dictionary is TMP1.$$$, the variable one TMP2.$$$
+        JC_DIC KataDic, HensuDic;
+        for (const Entry& e : kata)
+            KataDic.SendData(e.sJ.c_str(), e.sC.c_str(), e.sCmt.c_str());
+        for (const Entry& e : hensu)
+            HensuDic.SendData(e.sJ.c_str(), e.sC.c_str(), e.sCmt.c_str());
+        Damage();
+        testutil::StdoutCapture cap;
+        int iResult = ChackDic("TEST.JCP", KataDic, HensuDic);
+        std::string sOut = cap.Stop();
+        return {iResult, sOut};
+    }
+    Outcome Check(const std::vector<Entry>& kata, const std::vector<Entry>& hensu) {
+        return Check(kata, hensu, [] {});
+    }
+
+    testutil::TempDir dir;
+    testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+    testutil::EnvVar sysErr{"SYSERR", (dir / "err.log").c_str()};
+};
+
+std::string SameWord(const std::string& sWord, const std::string& s1, const std::string& s2) {
+    return "Same Word [" + sWord + "] in [" + s1 + "] & [" + s2 + "]\n";
+}
+
+std::string DiffReport(const std::string& sRec1, const std::string& sRec2) {
+    return "different word use same mean \n    " + sRec1 + "\n    " + sRec2 + "\n\n";
+}
+
+// The sort leaves the order of two records with equal words open.
+struct Case {
+    const char* szName;
+    std::vector<Entry> kata, hensu;
+    std::vector<std::string> outputs; // any one of them
+};
+
+TEST_F(ChackDicTest, ReportsNeighboursWithEqualWords) {
+    const std::string sL40(40, 'L');
+    const std::string sL50(50, 'L');
+    const Case kCases[] = {
+        {"same type name",
+         {{kTen, "POINT", "A.JCP(3)"}, {kTen, "PNT", "B.JHP(5)"}},
+         {},
+         {SameWord(kTen, "A.JCP(3)", "B.JHP(5)"), SameWord(kTen, "B.JHP(5)", "A.JCP(3)")}},
+        {"same Japanese variable, different ASCII names",
+         {},
+         {{kTen, "POINT", "A.JCP(3)"}, {kTen, "PNT", "B.JHP(5)"}},
+         {DiffReport(kTen + ",POINT,A.JCP(3)", kTen + ",PNT,B.JHP(5)"),
+          DiffReport(kTen + ",PNT,B.JHP(5)", kTen + ",POINT,A.JCP(3)")}},
+        {"variables that agree in both names",
+         {},
+         {{kTen, "POINT", "A.JCP(3)"}, {kTen, "POINT", "B.JHP(5)"}},
+         {""}},
+        {"same ASCII variable, different Japanese names",
+         {},
+         {{kIchi, "POS", ""}, {kBasho, "POS", ""}},
+         {DiffReport(kIchi + ",POS", kBasho + ",POS"),
+          DiffReport(kBasho + ",POS", kIchi + ",POS")}},
+        {"type records without comments: no bracket and no line break",
+         {{kTen, "POINT", ""}, {kTen, "POINT", ""}},
+         {{kIchi, "POS", ""}, {kBasho, "POS", ""}},
+         {"Same Word [" + kTen + "] in " + DiffReport(kIchi + ",POS", kBasho + ",POS"),
+          "Same Word [" + kTen + "] in " + DiffReport(kBasho + ",POS", kIchi + ",POS")}},
+        {"only the second type record has a comment",
+         {{kTen, "POINT", ""}, {kTen, "PNT", "B.JHP(5)"}},
+         {},
+         {"Same Word [" + kTen + "] in [B.JHP(5)]\n", "Same Word [" + kTen + "] in [B.JHP(5)] & "}},
+        {"not reported: same ASCII type name, a type and a variable of one name",
+         {{kTen, "POS", "A.JCP(1)"}, {kIchi, "POS", "A.JCP(2)"}},
+         {{kTen, "POINT", "A.JCP(3)"}},
+         {""}},
+        {"variable names that differ only after 40 bytes",
+         {},
+         {{sL40 + "1", "P", ""},
+          {sL40 + "2", "Q", ""},
+          {kTen, sL40 + "A", ""},
+          {kIchi, sL40 + "B", ""}},
+         {""}},
+        {"no records", {}, {}, {""}},
+        {"one record each", {{kTen, "POINT", "A"}}, {{kTen, "PNT", "B"}}, {""}},
+        {"long names are compared whole",
+         {{sL50, "X", "a"}, {sL50, "Y", "b"}, {sL40 + "1", "X", "c"}, {sL40 + "2", "Y", "d"}},
+         {{kTen, sL40 + "A", ""}, {kTen, sL40 + "B", ""}},
+         {SameWord(sL50, "a", "b") + DiffReport(kTen + "," + sL40 + "A", kTen + "," + sL40 + "B"),
+          SameWord(sL50, "b", "a") + DiffReport(kTen + "," + sL40 + "A", kTen + "," + sL40 + "B"),
+          SameWord(sL50, "a", "b") + DiffReport(kTen + "," + sL40 + "B", kTen + "," + sL40 + "A"),
+          SameWord(sL50, "b", "a") + DiffReport(kTen + "," + sL40 + "B", kTen + "," + sL40 + "A")}},
+    };
+    for (const Case& c : kCases) {
+        Outcome o = Check(c.kata, c.hensu);
+        EXPECT_EQ(o.iResult, 0) << c.szName;
+        EXPECT_FALSE(testutil::Exists(dir / "SysLCMEM.Tmp")) << "the arrays' file is removed";
+        EXPECT_NE(std::find(c.outputs.begin(), c.outputs.end(), o.sOut), c.outputs.end())
+            << c.szName << ": " << o.sOut;
+    }
+    EXPECT_EQ(testutil::ReadFile(dir / "err.log"), "");
+}
+
+TEST_F(ChackDicTest, ReportsComeInOrderOfTheSortedWord) {
+    Outcome o = Check(
+        {{"B", "X", "b1"}, {"A", "Y", "a1"}, {"B", "Z", "b2"}, {"A", "W", "a2"}, {"B", "V", "b3"}},
+        {});
+    EXPECT_EQ(o.iResult, 0);
+    // One line for A, then one for each of the two neighbouring pairs of the three Bs.
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = o.sOut.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(o.sOut.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 3u) << o.sOut;
+    EXPECT_TRUE(lines[0] == "Same Word [A] in [a1] & [a2]" ||
+                lines[0] == "Same Word [A] in [a2] & [a1]")
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind("Same Word [B] in [b", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("Same Word [B] in [b", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 4), lines[2].substr(17, 4))
+        << "the middle record of the sorted three is in both lines";
+}
+
+// A key is cut at 40 bytes on a character boundary: "A" and twenty 点 (41 bytes) keeps "A" and
+// nineteen 点, which sorts before "A", nineteen 点 and "X".
+TEST_F(ChackDicTest, OverLongKeyIsCutAtACharacter) {
+    std::string sW1 = "A", sW2 = "A";
+    for (int i = 0; i < 20; ++i)
+        sW1 += kTen;
+    for (int i = 0; i < 19; ++i)
+        sW2 += kTen;
+    sW2 += "X";
+    Outcome o = Check({{sW2, "P", "c"}, {sW1, "Q", "a"}, {sW2, "R", "d"}, {sW1, "S", "b"}}, {});
+    EXPECT_EQ(o.iResult, 0);
+    const std::vector<std::string> outputs = {
+        SameWord(sW1, "a", "b") + SameWord(sW2, "c", "d"),
+        SameWord(sW1, "b", "a") + SameWord(sW2, "c", "d"),
+        SameWord(sW1, "a", "b") + SameWord(sW2, "d", "c"),
+        SameWord(sW1, "b", "a") + SameWord(sW2, "d", "c"),
+    };
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), o.sOut), outputs.end()) << o.sOut;
+}
+
+// Only a record that cannot be read before any other leaves the record buffer empty.
+TEST_F(ChackDicTest, UnreadableFirstRecordStopsTheCheck) {
+    std::string sKataFile = dir / "TMP1.$$$";
+    Outcome o = Check({{kTen, "POINT", "A"}}, {{kTen, "POINT", ""}, {kTen, "PNT", ""}},
+                      [&] { ASSERT_EQ(std::remove(sKataFile.c_str()), 0); });
+    EXPECT_EQ(o.iResult, -1);
+    EXPECT_EQ(o.sOut, "Dic File Open Err 5 " + sKataFile + "\nClose File 0\n");
+    EXPECT_FALSE(testutil::Exists(dir / "SysLCMEM.Tmp"));
+}
+
+TEST_F(ChackDicTest, WorkingFileFollowsTmp) {
+    // A directory in the way of the arrays' working file in the current directory.
+    ASSERT_EQ(mkdir((dir / "SysLCMEM.Tmp").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((dir / "t").c_str(), 0700), 0);
+    const std::vector<Entry> kata = {{kTen, "POINT", "A"}, {kTen, "PNT", "B"}};
+    {
+        testutil::EnvVar tmpSub("TMP", (dir / "t/").c_str());
+        Outcome o = Check(kata, {});
+        EXPECT_TRUE(o.sOut == SameWord(kTen, "A", "B") || o.sOut == SameWord(kTen, "B", "A"))
+            << o.sOut;
+    }
+    testutil::EnvVar noTmp("TMP", nullptr);
+    Outcome o = Check(kata, {});
+    EXPECT_EQ(o.iResult, 0);
+    EXPECT_EQ(o.sOut, "") << "no working file: no record is stored, and no pair is equal";
+    EXPECT_NE(testutil::ReadFile(dir / "err.log").find("lcmem.cpp"), std::string::npos);
+}
+
+} // namespace
