@@ -1,0 +1,126 @@
+// INCLUDE: the run's list of header directories, one record a directory in a working file, and
+// the search of a header name through them.
+#include "driver/include.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/buflen.h"
+#include "foundation/dosfile.h"
+#include "foundation/dosmisc.h"
+#include "foundation/dospath.h"
+#include "foundation/str00.h"
+#include "translation/jctype.h"
+
+namespace {
+
+// Read-only, hidden and system files; no directories.
+constexpr int FINDFILE = dos::FA_RDONLY | dos::FA_HIDDEN | dos::FA_SYSTEM;
+
+// The include-path file in szMode; reported when it can't be opened. A path that could not be
+// formed whole is empty and opens nothing.
+FILE* OpenDataFile(const char* szDataFile, const char* szMode) {
+    FILE* fp = *szDataFile ? dos::fopen(szDataFile, szMode) : nullptr;
+    if (!fp) std::printf("Include Path File Open Err %s\n", szDataFile);
+    return fp;
+}
+
+void CloseDataFile(FILE* fp, const char* szDataFile) {
+    if (dos::fclose(fp) != 0) std::printf("Close Err (%s)\n", szDataFile);
+}
+
+// True when the last character of sz is a '\' or '/': a trail byte 0x5C of a double-byte
+// character does not count.
+bool EndsWithSeparator(const char* sz) {
+    const char* npLast = nullptr;
+    for (const char* p = sz; *p; p += JCharLen(p))
+        npLast = p;
+    return npLast && JCharLen(npLast) == 1 && (*npLast == '\\' || *npLast == '/');
+}
+
+// One candidate and one record as read, each held whole.
+struct SEARCHBUF {
+    char szCandidate[PATHBUF];
+    char szRec[PATHBUF + 1];
+};
+
+// szDir + szName into strCandidate; false when the two don't fit whole.
+bool MakeCandidate(STR& strCandidate, const char* szDir, const char* szName) {
+    if (std::strlen(szDir) + std::strlen(szName) > PATHBUF - 1) return false;
+    strCandidate << szDir;
+    strCandidate + szName;
+    return true;
+}
+
+} // namespace
+
+INCLUDE::INCLUDE() : iPathEntrySum(0), szDataFile(), SysData(nullptr) {
+    const char* szTmp = dos::getenv("TMP");
+    const std::string sDataFile = std::string(szTmp ? szTmp : "") + dos::tmpnam(nullptr);
+    // A path that doesn't fit is not cut into another file's name: szDataFile stays empty.
+    if (sDataFile.size() > PATHBUF - 1) {
+        std::printf("Include Path File Open Err %s\n", sDataFile.c_str());
+        return;
+    }
+    STR strDataFile(PATHBUF, szDataFile);
+    strDataFile << sDataFile.c_str();
+    SysData = OpenDataFile(szDataFile, "wt");
+    if (SysData) CloseDataFile(SysData, szDataFile);
+    SysData = nullptr;
+}
+
+INCLUDE::~INCLUDE() {
+    if (*szDataFile) dos::remove(szDataFile);
+}
+
+int INCLUDE::SendPathInf(const char* _szPath) {
+    const bool bSeparator = EndsWithSeparator(_szPath);
+    // A directory whose record can't be held whole is refused: cut, it would name another
+    // directory or run into the next record.
+    if (std::strlen(_szPath) + (bSeparator ? 0 : 1) + 1 > PATHBUF - 1) return -1;
+    std::unique_ptr<char[]> szPath(new char[PATHBUF]);
+    STR strPath(PATHBUF, szPath.get());
+    strPath << _szPath;
+    if (!bSeparator) strPath + "\\";
+    strPath + "\n";
+    SysData = OpenDataFile(szDataFile, "at");
+    if (!SysData) return -1;
+    if (Write(strPath, SysData) != 0) {
+        std::printf("INCLUDE::SendPathInf\n");
+        dos::fclose(SysData);
+        dos::exit(0);
+    }
+    ++iPathEntrySum;
+    CloseDataFile(SysData, szDataFile);
+    SysData = nullptr;
+    return 0;
+}
+
+int INCLUDE::GetFullPath(char* _szFullPath, const char* _szIncludeFile) {
+    SysData = OpenDataFile(szDataFile, "rt");
+    if (!SysData) return -1;
+    std::unique_ptr<SEARCHBUF> Buf(new SEARCHBUF());
+    STR strCandidate(PATHBUF, Buf->szCandidate);
+    STR strRec(PATHBUF + 1, Buf->szRec);
+    dos::ffblk DirEntry;
+    int iResult = -1;
+    // The name as written first, so a bare name is looked for in the current directory.
+    bool bFits = MakeCandidate(strCandidate, "", _szIncludeFile);
+    for (int i = 0;; ++i) {
+        if (bFits && dos::findfirst(Buf->szCandidate, &DirEntry, FINDFILE) == 0) {
+            STR strFullPath(PATHBUF, _szFullPath);
+            strFullPath << Buf->szCandidate;
+            iResult = 0;
+            break;
+        }
+        if (i == iPathEntrySum || Read(strRec, SysData) == -1) break;
+        const size_t n = std::strlen(Buf->szRec);
+        if (n && Buf->szRec[n - 1] == '\n') Buf->szRec[n - 1] = '\0';
+        bFits = MakeCandidate(strCandidate, Buf->szRec, _szIncludeFile);
+    }
+    CloseDataFile(SysData, szDataFile);
+    SysData = nullptr;
+    return iResult;
+}

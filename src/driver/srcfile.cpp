@@ -1,0 +1,406 @@
+// The run: MainProc, the four passes over a source or header, and the include lines that nest
+// one file's passes inside another's type pass.
+#include "driver/srcfile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/adddichn.h"
+#include "dictionary/adddickt.h"
+#include "dictionary/chkdic.h"
+#include "dictionary/dic.h"
+#include "driver/addinc.h"
+#include "driver/depfile.h"
+#include "driver/include.h"
+#include "foundation/buflen.h"
+#include "foundation/dosfile.h"
+#include "foundation/dosmisc.h"
+#include "foundation/dospath.h"
+#include "foundation/str00.h"
+#include "translation/getactbl.h"
+#include "translation/j2c.h"
+#include "translation/jctype.h"
+#include "translation/str2han.h"
+#include "translation/strword.h"
+
+namespace {
+
+// ＃ｉｎｃｌｕｄｅ
+const char szZenInclude[] = "\x81\x94\x82\x89\x82\x8e\x82\x83\x82\x8c\x82\x95\x82\x84\x82\x85";
+// なんでか and a full-width blank
+const char szNandeka[] = "\x82\xc8\x82\xf1\x82\xc5\x82\xa9\x81\x40";
+const char szRedoCheckFile[] = "redoinc.tmp";
+
+// The mask that finds hidden, system and directory entries as well.
+constexpr int FINDALL = dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC;
+
+// Headers nest as deep as they include one another, and each level keeps SourceFile, TypePass
+// and IncludeLineProc on the stack. So the buffers of a level live on the heap, and the work
+// done before and after a header is kept out of those frames (noinline), so that a level
+// costs a few hundred bytes of stack.
+//
+// The buffers of one SourceFile level.
+struct SRCBUF {
+    char szCppFile[PATHBUF];
+    char szRec[RECBUF];
+    char szActive[RECBUF]; // any active block, never cut: it is never longer than its line
+};
+
+// The output pass's buffers: the translated line, which may grow far past 255 bytes, and the
+// line read ahead.
+struct OUTPASSBUF {
+    char szOutRec[OUTBUF];
+    char szNext[RECBUF];
+};
+
+// First place where szKey begins at a character boundary of szText, or null.
+const char* FindAtChar(const char* szText, const char* szKey) {
+    const size_t n = std::strlen(szKey);
+    for (const char* p = szText; *p; p += JCharLen(p))
+        if (std::strncmp(p, szKey, n) == 0) return p;
+    return nullptr;
+}
+
+// True when the extension of szPath, as fnsplit finds it, is szExt in any letter case.
+bool ExtIs(const char* szPath, const char* szExt) {
+    std::unique_ptr<char[]> szExp(new char[NAMEBUF]());
+    dos::fnsplit(szPath, nullptr, nullptr, nullptr, szExp.get());
+    return std::strcmp(dos::strupr(szExp.get()), szExt) == 0;
+}
+
+// Drops the line feed that ends a record as read.
+void DropLineEnd(char* szRec) {
+    const size_t n = std::strlen(szRec);
+    if (n && szRec[n - 1] == '\n') szRec[n - 1] = '\0';
+}
+
+// Closes a pass's stream; a failure is reported and the run goes on.
+void ClosePass(FILE* fp, const char* szFile) {
+    if (dos::fclose(fp) != 0) std::printf("Close Err (%s)\n", szFile);
+}
+
+[[gnu::noinline]] void IncludePathPass(FILE* Sys010, SRCBUF& Buf, const char* szFile,
+                                       INCLUDE& Include) {
+    STR strRec(RECBUF, Buf.szRec);
+    while (Read(strRec, Sys010) != -1)
+        AddIncludePath(Buf.szRec, Include);
+    ClosePass(Sys010, szFile);
+}
+
+bool IsIncludeLine(const char* szActive) {
+    return FindAtChar(szActive, szZenInclude) || FindAtChar(szActive, "#include");
+}
+
+// Opens szFile again and reads lines 1 to iLine, so that the next line read is iLine + 1.
+FILE* ReopenAfter(const char* szFile, int iLine, STR& strRec) {
+    FILE* Sys010 = dos::fopen(szFile, "rt");
+    for (int i = 0; Sys010 && i < iLine && Read(strRec, Sys010) != -1; ++i) {
+    }
+    return Sys010;
+}
+
+// -1 when the file can't be opened again: this file's processing ends there.
+int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
+             INCLUDE& Include) {
+    FILE* Sys010 = dos::fopen(szFile, "rt");
+    if (!Sys010) return -1;
+    STR strRec(RECBUF, Buf.szRec);
+    for (int iLine = 1; Read(strRec, Sys010) != -1; ++iLine) {
+        if (GetActiveBlock(Buf.szActive, Buf.szRec) == 0) continue;
+        if (!IsIncludeLine(Buf.szActive)) {
+            AddKataDic(Buf.szRec, szFile, iLine, KataDic);
+            continue;
+        }
+        // No stream is held open while the header is processed.
+        ClosePass(Sys010, szFile);
+        IncludeLineProc(Include, Buf.szActive, szFile, iLine, szExe, KataDic, HensuDic);
+        Sys010 = ReopenAfter(szFile, iLine, strRec);
+        if (!Sys010) return -1;
+    }
+    ClosePass(Sys010, szFile);
+    return 0;
+}
+
+[[gnu::noinline]] int VariablePass(SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
+                                   JC_DIC& HensuDic) {
+    FILE* Sys010 = dos::fopen(szFile, "rt");
+    if (!Sys010) return -1;
+    STR strRec(RECBUF, Buf.szRec);
+    for (int iLine = 0;;) {
+        const int iRead = Read(strRec, Sys010);
+        if (iLine == 21) std::printf("be carefull\n"); // sic
+        if (iRead == -1) break;
+        AddHensuDic(Buf.szRec, szFile, ++iLine, KataDic, HensuDic);
+    }
+    ClosePass(Sys010, szFile);
+    return 0;
+}
+
+// The output is up to date unless the source is strictly newer to the two seconds of the DOS
+// time stamp; a missing entry means it is not.
+[[gnu::noinline]] bool IsUpToDate(const char* szFile, const char* szCppFile) {
+    std::unique_ptr<dos::ffblk[]> Dir(new dos::ffblk[2]());
+    const dos::ffblk& DirJcp = Dir[0];
+    const dos::ffblk& DirCpp = Dir[1];
+    if (dos::findfirst(szFile, &Dir[0], FINDALL) != 0) return false;
+    if (dos::findfirst(szCppFile, &Dir[1], FINDALL) != 0) return false;
+    if (DirJcp.ff_fdate != DirCpp.ff_fdate) return DirJcp.ff_fdate < DirCpp.ff_fdate;
+    return DirJcp.ff_ftime <= DirCpp.ff_ftime;
+}
+
+int Nandeka(const char* szName) {
+    std::printf("%s%s\n", szNandeka, szName);
+    dos::getch();
+    return -1;
+}
+
+// Blank characters (a blank or a full-width blank) at the end of sz.
+int TrailingBlanks(const char* sz) {
+    int n = 0;
+    for (const char* p = sz; *p; p += JCharLen(p)) {
+        const bool bBlank = *p == ' ' || (p[0] == '\x81' && p[1] == '\x40');
+        n = bBlank ? n + 1 : 0;
+    }
+    return n;
+}
+
+// A physical line longer than a record arrives in pieces; a piece that filled the record and is
+// followed by more of its line is written without a line end, so that the line stays one line
+// and no token or string literal is split. The blanks at its end, which the translation drops
+// from the end of a line, are put back: they still stand between words.
+void JoinPiece(char* szOutRec, const char* szRec) {
+    const size_t n = std::strlen(szOutRec);
+    if (n && szOutRec[n - 1] == '\n') szOutRec[n - 1] = '\0';
+    const int iLen = static_cast<int>(std::strlen(szOutRec));
+    int iLost = TrailingBlanks(szRec) - TrailingBlanks(szOutRec);
+    if (iLost > OUTBUF - 1 - iLen) iLost = OUTBUF - 1 - iLen;
+    if (iLost > 0) std::memset(szOutRec + iLen, ' ', iLost);
+}
+
+bool IsFullPiece(const char* szRec) {
+    const size_t n = std::strlen(szRec);
+    return n == RECBUF - 1 && szRec[n - 1] != '\n';
+}
+
+[[gnu::noinline]] int OutputPass(SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
+                                 JC_DIC& HensuDic) {
+    FILE* Sys010 = dos::fopen(szFile, "rt");
+    if (!Sys010) return Nandeka(szFile);
+    FILE* Sys100 = dos::fopen(Buf.szCppFile, "wt");
+    if (!Sys100) {
+        dos::fclose(Sys010);
+        return Nandeka(Buf.szCppFile);
+    }
+    std::unique_ptr<OUTPASSBUF> Out(new OUTPASSBUF());
+    // Laid once: J2C writes nothing after its line's terminator, so clearing the previous
+    // line's bytes hands it a zero-filled buffer without clearing 32 KiB a line.
+    STR strOutRec(OUTBUF, Out->szOutRec);
+    STR strCur(RECBUF, Buf.szRec);
+    STR strNext(RECBUF, Out->szNext);
+    STR* pCur = &strCur;
+    STR* pNext = &strNext;
+    size_t iUsed = 0;
+    int iRead = Read(*pCur, Sys010);
+    for (int iLine = 1; iRead != -1; ++iLine) {
+        iRead = Read(*pNext, Sys010);
+        std::memset(Out->szOutRec, 0, iUsed);
+        J2C(pCur->GetAdd(), Out->szOutRec, szFile, iLine, &KataDic, &HensuDic);
+        if (iRead != -1 && IsFullPiece(pCur->GetAdd())) JoinPiece(Out->szOutRec, pCur->GetAdd());
+        if (Write(strOutRec, Sys100) != 0) std::printf("Write Err (%s)\n", Buf.szCppFile);
+        iUsed = std::strlen(Out->szOutRec) + 1;
+        std::swap(pCur, pNext);
+    }
+    dos::fclose(Sys010);
+    // A failed close can lose the last lines written: reported like a failed write.
+    if (dos::fclose(Sys100) != 0) std::printf("Close Err (%s)\n", Buf.szCppFile);
+    return 0;
+}
+
+// Takes the quoted header name of an include line's active block into szFile (PATHBUF bytes).
+// 1: a quoted name; 0: a name in angle brackets, left alone; -1: no keyword, or a broken line.
+int GetIncludeName(char* szFile, const char* _szActive, const char* szSourceFile, int iLine) {
+    std::vector<char> szActive(std::strlen(_szActive) + 1); // half width is never longer
+    Str2Han(szActive.data(), _szActive);
+    const char* npWatch = FindAtChar(szActive.data(), "#include");
+    if (!npWatch) return -1;
+    for (npWatch += std::strlen("#include"); *npWatch != '"'; npWatch += JCharLen(npWatch)) {
+        if (*npWatch == '<') return 0;
+        if (*npWatch == '\0') {
+            std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
+            return -1;
+        }
+    }
+    const char* npName = ++npWatch;
+    for (; *npWatch != '"'; npWatch += JCharLen(npWatch)) {
+        if (*npWatch == '\0') {
+            std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
+            return -1;
+        }
+    }
+    const int iLen = static_cast<int>(npWatch - npName);
+    // A name that no path buffer holds can't be opened; it is never cut into another name.
+    if (iLen > PATHBUF - 1) {
+        std::printf("%s(%d):Not defined file [%.*s]\n", szSourceFile, iLine, iLen, npName);
+        return -1;
+    }
+    std::memcpy(szFile, npName, iLen);
+    szFile[iLen] = '\0';
+    return 1;
+}
+
+// 1 and the header's path in szFullPath when the line names a .JHP header met for the first
+// time in the run; otherwise the result of IncludeLineProc.
+[[gnu::noinline]] int FindHeader(INCLUDE& Include, const char* _szActive, const char* szSourceFile,
+                                 int iLine, char* szFullPath) {
+    std::unique_ptr<char[]> szFile(new char[PATHBUF]());
+    const int iName = GetIncludeName(szFile.get(), _szActive, szSourceFile, iLine);
+    if (iName != 1) return iName;
+    // Recorded before anything else: every quoted name counts once, and a cycle stops here.
+    if (CheckRedo(szFile.get()) == 1) return 0;
+    if (!ExtIs(szFile.get(), ".JHP")) return 0;
+    if (Include.GetFullPath(szFullPath, szFile.get()) != 0) {
+        std::printf("%s(%d):Not defined file [%s]\n", szSourceFile, iLine, szFile.get());
+        return -1;
+    }
+    return 1;
+}
+
+// Records _szFile in the database. 0; 1 when it can't be recorded: the header is then passed
+// over, since a name that is not recorded would let an include cycle nest without end.
+int AddRedoRecord(const char* szRedoCheckDB, const char* szMode, const char* _szFile, STR& strRec) {
+    FILE* fp = dos::fopen(szRedoCheckDB, szMode);
+    if (!fp) return 1;
+    strRec << _szFile;
+    strRec + "\n";
+    const int iWrite = Write(strRec, fp);
+    const int iClose = dos::fclose(fp);
+    return iWrite == 0 && iClose == 0 ? 0 : 1;
+}
+
+// The configuration file szName beside the executable, whole: a path too long to open is
+// reported by the loader that can't open it, never cut into another file's name.
+std::string CfgPath(const char* szDrive, const char* szDirectry, const char* szName) {
+    return std::string(szDrive) + szDirectry + szName;
+}
+
+void RemoveRedoCheckDB() {
+    std::unique_ptr<char[]> szRedoCheckDB(new char[PATHBUF]());
+    GetRedoCheckDBName(szRedoCheckDB.get());
+    if (*szRedoCheckDB.get()) dos::remove(szRedoCheckDB.get());
+}
+
+} // namespace
+
+int MainProc(const char* szFile, const char* szExe) {
+    JC_DIC KataDic;
+    JC_DIC HensuDic;
+    INCLUDE Include;
+    if (ExtIs(szFile, ".CPP")) {
+        std::printf("I can not change *.cpp File [%s]\n", szFile);
+        return -1;
+    }
+    char szDrive[DRIVEBUF] = {};
+    std::unique_ptr<char[]> szDirectry(new char[PATHBUF]());
+    dos::fnsplit(szExe, szDrive, szDirectry.get(), nullptr, nullptr);
+    const std::string sKata = CfgPath(szDrive, szDirectry.get(), "JP_KATA.CFG");
+    if (KataDic.ReadConstData(sKata.c_str()) == 0) DepNote(sKata.c_str(), false);
+    {
+        // Only for loading the delimiter sets, which are class-wide and stay in force.
+        WORDSTR WordStr;
+        const std::string sKugiri = CfgPath(szDrive, szDirectry.get(), "KUGIRI.CFG");
+        if (WordStr.SendKugiriFileName(sKugiri.c_str()) == 0) DepNote(sKugiri.c_str(), false);
+    }
+    const std::string sHen = CfgPath(szDrive, szDirectry.get(), "JP_HEN.CFG");
+    if (HensuDic.ReadConstData(sHen.c_str()) == 0) DepNote(sHen.c_str(), false);
+    SourceFile(szFile, szExe, KataDic, HensuDic, Include);
+    RemoveRedoCheckDB();
+    ChackDic(szFile, KataDic, HensuDic);
+    return 0;
+}
+
+int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
+               INCLUDE& Include) {
+    std::unique_ptr<SRCBUF> Buf(new SRCBUF());
+    if (JcpName2CppName(Buf->szCppFile, szFile) != 0) return -1;
+    FILE* Sys010 = dos::fopen(szFile, "rt");
+    if (!Sys010) {
+        std::printf("Open SourceFile Err %s \n", szFile);
+        return -1;
+    }
+    DepNote(szFile, ExtIs(szFile, ".JHP"));
+    IncludePathPass(Sys010, *Buf, szFile, Include);
+    if (TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include) != 0) return -1;
+    if (VariablePass(*Buf, szFile, KataDic, HensuDic) != 0) return -1;
+    std::printf("searching %s\n", szFile);
+    if (IsUpToDate(szFile, Buf->szCppFile)) {
+        std::printf("No update [%s]\n", szFile);
+        return -1;
+    }
+    return OutputPass(*Buf, szFile, KataDic, HensuDic);
+}
+
+int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourceFile, int iLine,
+                    const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic) {
+    std::unique_ptr<char[]> szFullPath(new char[PATHBUF]());
+    const int iFound = FindHeader(Include, _szActive, szSourceFile, iLine, szFullPath.get());
+    if (iFound != 1) return iFound;
+    SourceFile(szFullPath.get(), szExe, KataDic, HensuDic, Include);
+    return 0;
+}
+
+int CheckRedo(const char* _szFile) {
+    // A record holds a whole name of up to PATHBUF - 1 bytes with its line end.
+    struct REDOBUF {
+        char szRedoCheckDB[PATHBUF];
+        char szFile[PATHBUF + 1];
+    };
+    std::unique_ptr<REDOBUF> Buf(new REDOBUF());
+    GetRedoCheckDBName(Buf->szRedoCheckDB);
+    // Without a database, or for a name no record holds whole, nothing can be recorded.
+    if (!*Buf->szRedoCheckDB || std::strlen(_szFile) > PATHBUF - 1) return 1;
+    STR strRec(PATHBUF + 1, Buf->szFile);
+    FILE* fp = dos::fopen(Buf->szRedoCheckDB, "rt");
+    if (!fp) return AddRedoRecord(Buf->szRedoCheckDB, "wt", _szFile, strRec);
+    while (Read(strRec, fp) != -1) {
+        DropLineEnd(Buf->szFile);
+        if (strRec == _szFile) {
+            dos::fclose(fp);
+            return 1;
+        }
+    }
+    dos::fclose(fp);
+    return AddRedoRecord(Buf->szRedoCheckDB, "at", _szFile, strRec);
+}
+
+void GetRedoCheckDBName(char* szRedoCheckDB) {
+    STR strRedoCheckDB(PATHBUF, szRedoCheckDB);
+    const char* szTmp = dos::getenv("TMP");
+    const size_t iTmp = szTmp ? std::strlen(szTmp) : 0;
+    // A path that doesn't fit stays empty: no database rather than one under another name.
+    if (iTmp + std::strlen(szRedoCheckFile) > PATHBUF - 1) return;
+    if (szTmp) strRedoCheckDB << szTmp;
+    strRedoCheckDB + szRedoCheckFile;
+}
+
+int JcpName2CppName(char* szCppFile, const char* szFile) {
+    std::unique_ptr<char[]> szDirectry(new char[PATHBUF]());
+    char szDrive[DRIVEBUF] = {};
+    dos::fnsplit(szFile, szDrive, szDirectry.get(), nullptr, nullptr);
+    // The name is cut at the first '.' of its file-name part: a '.' in a directory
+    // (../SRC/MAIN.JCP, C:\V1.0\MAIN.JCP) belongs to the directory.
+    const char* npName = szFile + std::strlen(szDrive) + std::strlen(szDirectry.get());
+    const char* npDot = jstrchr(npName, '.');
+    const size_t iLen = npDot ? static_cast<size_t>(npDot - szFile) : 0;
+    // An output path that no path buffer holds can't be written; it is never cut.
+    if (!npDot || iLen + std::strlen(".CPP") > PATHBUF - 1) {
+        std::printf("SourceFileName Err %s\n", szFile);
+        return -1;
+    }
+    STR strCppFile(PATHBUF, szCppFile);
+    std::memcpy(szCppFile, szFile, iLen);
+    strCppFile + (ExtIs(szFile, ".JHP") ? ".HPP" : ".CPP");
+    return 0;
+}

@@ -1,0 +1,190 @@
+// J2C: one source line into its output line. The Japanese words of the program text become the
+// ASCII names the dictionaries give, the text goes to half width, and the comment is put back.
+#include "translation/j2c.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dictionary/dic.h"
+#include "foundation/buflen.h"
+#include "foundation/str00.h"
+#include "translation/dele_spc.h"
+#include "translation/getactbl.h"
+#include "translation/getcmt.h"
+#include "translation/isalpha.h"
+#include "translation/jctype.h"
+#include "translation/str2han.h"
+#include "translation/strword.h"
+
+namespace {
+
+// Work buffers, module-level. Nothing of a line is cut: a word, a name and a comment fit whole
+// whatever their length, and szLineA, like the caller's buffer, holds any translated line even
+// where long ASCII names make it grow far past 255 bytes.
+char szLineJ[RECBUF];
+char szActiveLine[RECBUF];
+char szLineA[OUTBUF];
+char szWordJ[WORDBUF];
+char szWordA[WORDBUF];
+char szNewComment[WORDBUF];
+char szComment[RECBUF];
+
+// Laid once: assigning or laying an STR clears its whole capacity, which for szLineA would cost
+// 32 KiB per line. Each call clears the small buffers whole and szLineA up to its text.
+STR strLineJ(RECBUF, szLineJ);
+STR strActiveLine(RECBUF, szActiveLine);
+STR strLineA(OUTBUF, szLineA);
+STR strWordJ(WORDBUF, szWordJ);
+STR strWordA(WORDBUF, szWordA);
+STR strNewComment(WORDBUF, szNewComment);
+STR strComment(RECBUF, szComment);
+
+static_assert(WORDBUF >= RECBUF, "any run of a line fits a word buffer");
+
+const char szStructJ[] = "\x82\x93\x82\x94\x82\x92\x82\x95\x82\x83\x82\x94"; // ｓｔｒｕｃｔ
+const char szClassJ[] = "\x82\x83\x82\x8C\x82\x81\x82\x93\x82\x93";          // ｃｌａｓｓ
+
+// Columns of the comment that replaces the source's one on a declaration: 41, 45, 49, ...
+constexpr int NEWCOMMENTCRM = 41;
+constexpr int NEWCOMMENTSTEP = 4;
+
+void ClearWorkBuffers() {
+    strLineJ.Clear();
+    strActiveLine.Clear();
+    memset(szLineA, 0, strlen(szLineA));
+    strWordJ.Clear();
+    strWordA.Clear();
+    strNewComment.Clear();
+    strComment.Clear();
+}
+
+// An include line is lowered so that ".JHP" is found as well; double-byte characters are
+// stepped over, since their trail byte may be a capital letter.
+void LowerIncludeLine() {
+    if (!(strActiveLine | "#include")) return;
+    for (char* p = szActiveLine; *p; p += JCharLen(p))
+        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+    const int iAt = strActiveLine.Search(".jhp");
+    if (iAt >= 0) memcpy(szActiveLine + iAt, ".hpp", 4);
+}
+
+// Bytes of the run at p of characters of p's width: a Japanese word (double-byte characters)
+// or the single bytes up to the next one. A lone lead byte before the terminator is a single
+// byte, as for every scanner.
+int RunLen(const char* p) {
+    const int iWidth = JCharLen(p);
+    int n = 0;
+    while (p[n] && JCharLen(p + n) == iWidth)
+        n += iWidth;
+    return n;
+}
+
+// The n bytes at p become the text of strDest (n is below its capacity).
+void Take(STR& strDest, const char* p, int n) {
+    strDest.Clear();
+    memcpy(strDest.GetAdd(), p, n);
+}
+
+// Appends the translation of the word in szWordJ to szLineA. 1 when a type name was replaced.
+// A word of any length is looked up whole and an ASCII name of any length replaces it whole.
+int TranslateWord(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+    if (strWordJ == szStructJ) {
+        strLineA + "struct";
+        return 0;
+    }
+    if (strWordJ == szClassJ) {
+        strLineA + "class";
+        return 0;
+    }
+    strWordA.Clear();
+    const int iKataDicEntry = _KataDic->SearchDicC(szWordJ, szWordA);
+    if (iKataDicEntry != -1) {
+        strLineA + szWordA;
+        return 1;
+    }
+    const int iHensuDicEntry = _HensuDic->SearchDicC(szWordJ, szWordA);
+    if (iHensuDicEntry != -1) {
+        strLineA + szWordA;
+        strNewComment << szWordJ;
+        return 0;
+    }
+    if (!IsAlpha(szWordJ)) printf("%s(%d):undefined symbol %s\n", _szFile, _iLineNum, szWordJ);
+    strLineA + szWordJ;
+    return 0;
+}
+
+// Translates szActiveLine into szLineA. 1 when a type name was replaced on the line.
+int TranslateActiveLine(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+    int KataChangeFLG = 0;
+    for (const char* p = szActiveLine; *p;) {
+        const int n = RunLen(p);
+        if (JCharLen(p) == 1) {
+            Take(strWordA, p, n);
+            strLineA + szWordA;
+        } else {
+            Take(strWordJ, p, n);
+            if (TranslateWord(_szFile, _iLineNum, _KataDic, _HensuDic)) KataChangeFLG = 1;
+        }
+        p += n;
+    }
+    return KataChangeFLG;
+}
+
+// The output line in the caller's buffer of OUTBUF bytes, which holds any translated line. It
+// gets no STR, since laying one would clear all of it on every line; the appends stop at its
+// end all the same.
+struct OUTLINE {
+    char* sz;
+    int iLen;
+};
+
+void AddOut(OUTLINE& Out, const char* sz) {
+    int n = static_cast<int>(strlen(sz));
+    if (n > OUTBUF - 1 - Out.iLen) n = OUTBUF - 1 - Out.iLen;
+    memcpy(Out.sz + Out.iLen, sz, n);
+    Out.iLen += n;
+}
+
+// Blanks up to column iCrm (a byte offset from 0); nothing when the text reaches it already.
+void FillOut(OUTLINE& Out, int iCrm) {
+    if (iCrm > OUTBUF - 1) iCrm = OUTBUF - 1;
+    if (Out.iLen >= iCrm) return;
+    memset(Out.sz + Out.iLen, ' ', iCrm - Out.iLen);
+    Out.iLen = iCrm;
+}
+
+// The comment at the column where it stood, or, on a line where a type name was replaced, the
+// Japanese name of its variable at the first of the columns 41, 45, ... not below the text.
+void PutComment(OUTLINE& Out, int iCommentCrm, int KataChangeFLG) {
+    if (!szComment[0]) return;
+    if (!KataChangeFLG) {
+        FillOut(Out, iCommentCrm);
+        AddOut(Out, szComment);
+        return;
+    }
+    iCommentCrm = NEWCOMMENTCRM;
+    while (Out.iLen > iCommentCrm)
+        iCommentCrm += NEWCOMMENTSTEP;
+    FillOut(Out, iCommentCrm);
+    AddOut(Out, "//  ");
+    AddOut(Out, szNewComment);
+}
+
+} // namespace
+
+int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+        JC_DIC* _HensuDic) {
+    ClearWorkBuffers();
+    WORDSTR WordStr;
+    WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
+    const int iCommentCrm = GetActiveBlock(szActiveLine, szLineJ);
+    LowerIncludeLine();
+    const int KataChangeFLG = TranslateActiveLine(_szFile, _iLineNum, _KataDic, _HensuDic);
+    Str2Han(_szLineA, szLineA);
+    DelEndSpace(_szLineA);
+    GetComment(szComment, szLineJ);
+    OUTLINE Out = {_szLineA, static_cast<int>(strlen(_szLineA))};
+    PutComment(Out, iCommentCrm, KataChangeFLG);
+    AddOut(Out, "\n");
+    return 0;
+}

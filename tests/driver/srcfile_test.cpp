@@ -1,0 +1,515 @@
+#include "driver/srcfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <utime.h>
+#include <vector>
+
+#include "dictionary/dic.h"
+#include "driver/include.h"
+#include "foundation/buflen.h"
+#include "foundation/dosmisc.h"
+#include "testutil.h"
+#include "translation/strword.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Shift JIS texts of the tests.
+const std::string kSeisu = "\x90\xAE\x90\x94";           // 整数
+const std::string kKosu = "\x8C\xC2\x90\x94";            // 個数
+const std::string kTen = "\x93\x5F";                     // 点
+const std::string kSen = "\x90\xFC";                     // 線
+const std::string kKata = "\x8C\x5E";                    // 型
+const std::string kAtai = "\x92\x6C";                    // 値
+const std::string kMiteigi = "\x96\xA2\x92\xE8\x8B\x60"; // 未定義
+const std::string kZenBlank = "\x81\x40";                // full-width blank
+const std::string kZenComma = "\x81\x43";                // ，
+const std::string kZenInclude =
+    "\x81\x94\x82\x89\x82\x8E\x82\x83\x82\x8C\x82\x95\x82\x84\x82\x85"; // ＃ｉｎｃｌｕｄｅ
+const std::string kZenUtil =
+    "\x82\x74\x82\x73\x82\x68\x82\x6B\x81\x44\x82\x69\x82\x67\x82\x6F"; // ＵＴＩＬ．ＪＨＰ
+const std::string kZenQuote = "\x81\x68"; // ”: the full-width quote with a half-width form
+
+// A text as the program's files hold it: CR LF line ends.
+std::string Dos(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '\n') r += '\r';
+        r += c;
+    }
+    return r;
+}
+
+// A type declaration, and the line it becomes: the declaring comment gives way to an empty one
+// at column 41.
+std::string Decl(const std::string& sJ, const std::string& sA) {
+    return "struct " + sJ + " { // " + sA + "\n";
+}
+std::string DeclOut(const std::string& sA) {
+    const std::string s = "struct " + sA + " {";
+    return s + std::string(41 - s.size(), ' ') + "//  \n";
+}
+
+void SetMtime(const std::string& path, time_t t) {
+    struct utimbuf ut = {t, t};
+    ASSERT_EQ(utime(path.c_str(), &ut), 0);
+}
+
+// A run's objects over a temporary directory that is also TMP, with a type dictionary that
+// knows 整数 and the delimiters of the shipped configuration.
+class DriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testutil::LoadKugiri(dir));
+        testutil::WriteFile(dir / "KATA.CFG", Dos(kSeisu + ",int\n"));
+        ASSERT_EQ(KataDic.ReadConstData((dir / "KATA.CFG").c_str()), 0);
+    }
+
+    // SourceFile on szFile with its standard output.
+    int Run(const char* szFile, std::string& sOut) {
+        testutil::StdoutCapture out;
+        const int iResult = SourceFile(szFile, "sovra", KataDic, HensuDic, Include);
+        sOut = out.Stop();
+        return iResult;
+    }
+
+    int Include1(const std::string& sActive, std::string& sOut) {
+        testutil::StdoutCapture out;
+        const int iResult =
+            IncludeLineProc(Include, sActive.c_str(), "MAIN.JCP", 7, "sovra", KataDic, HensuDic);
+        sOut = out.Stop();
+        return iResult;
+    }
+
+    std::string RedoDB() const { return testutil::ReadFile(dir / "redoinc.tmp"); }
+
+    testutil::TempDir dir;
+    testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+    JC_DIC KataDic;
+    JC_DIC HensuDic;
+    INCLUDE Include;
+};
+
+TEST(JcpName2CppNameTest, OutputNames) {
+    struct Case {
+        const char* szFile;
+        int result;
+        const char* szCppFile;
+    } cases[] = {
+        {"TEST.JCP", 0, "TEST.CPP"},
+        {"C:\\SRC\\MAIN.JCP", 0, "C:\\SRC\\MAIN.CPP"},
+        {"UTIL.JHP", 0, "UTIL.HPP"},
+        {"util.jhp", 0, "util.HPP"},
+        {"util.Jhp", 0, "util.HPP"},
+        {"NOTES.TXT", 0, "NOTES.CPP"},
+        {"a.b.jhp", 0, "a.HPP"}, // cut at the first '.' of the name
+        {"../SRC/MAIN.JCP", 0, "../SRC/MAIN.CPP"},
+        {"..\\INC\\UTIL.JHP", 0, "..\\INC\\UTIL.HPP"},
+        {"C:\\V1.0\\MAIN.JCP", 0, "C:\\V1.0\\MAIN.CPP"},
+        {"./main.jcp", 0, "./main.CPP"},
+        {"\x95\x5C.JCP", 0, "\x95\x5C.CPP"}, // 表: its trail byte is no separator
+        {"TEST", -1, ""},
+        {"C:\\V1.0\\MAIN", -1, ""},
+        {"dir.d/", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szFile);
+        char szCppFile[PATHBUF] = {};
+        testutil::StdoutCapture out;
+        EXPECT_EQ(JcpName2CppName(szCppFile, c.szFile), c.result);
+        EXPECT_EQ(out.Stop(), c.result ? std::string("SourceFileName Err ") + c.szFile + "\n" : "");
+        EXPECT_STREQ(szCppFile, c.szCppFile);
+    }
+}
+
+TEST(JcpName2CppNameTest, LongNamesAreKeptWholeOrRefused) {
+    char szCppFile[PATHBUF] = {};
+    const std::string sDir(3000, 'd');
+    EXPECT_EQ(JcpName2CppName(szCppFile, (sDir + "/M.JCP").c_str()), 0);
+    EXPECT_EQ(std::string(szCppFile), sDir + "/M.CPP");
+    // The output name would not fit a path: refused rather than cut.
+    const std::string sFile = std::string(PATHBUF - 4, 'n') + ".J";
+    testutil::StdoutCapture out;
+    EXPECT_EQ(JcpName2CppName(szCppFile, sFile.c_str()), -1);
+    EXPECT_EQ(out.Stop(), "SourceFileName Err " + sFile + "\n");
+}
+
+TEST(RedoCheckTest, DatabaseNameFollowsTmp) {
+    testutil::TempDir dir;
+    struct Case {
+        const char* szTmp;
+        std::string sName;
+    } cases[] = {
+        {"C:\\TMP\\", "C:\\TMP\\redoinc.tmp"},
+        {"C:\\TMP", "C:\\TMPredoinc.tmp"}, // no separator is inserted
+        {"/tmp/x/", "/tmp/x/redoinc.tmp"},
+        {nullptr, "redoinc.tmp"},
+        {"", "redoinc.tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szTmp ? c.szTmp : "(unset)");
+        testutil::EnvVar tmp("TMP", c.szTmp);
+        char szName[PATHBUF];
+        std::fill(szName, szName + PATHBUF, 'z');
+        GetRedoCheckDBName(szName);
+        EXPECT_EQ(szName, c.sName);
+        EXPECT_EQ(szName[PATHBUF - 1], '\0');
+    }
+    const std::string sLongTmp(PATHBUF - 12, 't');
+    testutil::EnvVar tmp("TMP", sLongTmp.c_str());
+    char szName[PATHBUF];
+    GetRedoCheckDBName(szName);
+    EXPECT_EQ(std::string(szName), sLongTmp + "redoinc.tmp");
+    testutil::EnvVar tooLong("TMP", (sLongTmp + "t").c_str());
+    GetRedoCheckDBName(szName);
+    EXPECT_STREQ(szName, ""); // no database rather than one under a cut name
+}
+
+TEST(RedoCheckTest, EachNameIsRecordedOnceInOrderOfFirstMention) {
+    testutil::TempDir dir;
+    testutil::EnvVar tmp("TMP", (dir.Path() + "/").c_str());
+    const std::string sLong(300, 'L');           // longer than a line
+    const std::string sLonger(PATHBUF - 1, 'M'); // the longest name a path holds
+    struct Case {
+        std::string sName;
+        int result;
+    } cases[] = {
+        {"A.JHP", 0}, {"B.H", 0},       {"A.JHP", 1}, {"a.jhp", 0}, // letter case counts
+        {sLong, 0},   {sLong + "x", 0}, {sLong, 1},   {sLonger, 0},
+        {sLonger, 1}, {"B.H", 1},       {"A.JH", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sName.substr(0, 20));
+        EXPECT_EQ(CheckRedo(c.sName.c_str()), c.result);
+    }
+    EXPECT_EQ(testutil::ReadFile(dir / "redoinc.tmp"),
+              Dos("A.JHP\nB.H\na.jhp\n" + sLong + "\n" + sLong + "x\n" + sLonger + "\nA.JH\n"));
+}
+
+TEST(RedoCheckTest, NamesThatCanNotBeRecordedArePassedOver) {
+    testutil::TempDir dir;
+    {
+        // A name no record holds whole.
+        testutil::EnvVar tmp("TMP", (dir.Path() + "/").c_str());
+        EXPECT_EQ(CheckRedo(std::string(PATHBUF, 'N').c_str()), 1);
+        EXPECT_FALSE(testutil::Exists(dir / "redoinc.tmp"));
+    }
+    {
+        // A database that can't be created: passing over keeps include cycles finite.
+        testutil::EnvVar tmp("TMP", (dir.Path() + "/none/").c_str());
+        EXPECT_EQ(CheckRedo("A.JHP"), 1);
+        EXPECT_EQ(CheckRedo("A.JHP"), 1);
+    }
+    {
+        testutil::EnvVar tmp("TMP", std::string(PATHBUF, 't').c_str());
+        EXPECT_EQ(CheckRedo("A.JHP"), 1);
+    }
+}
+
+TEST(RedoCheckTest, WithoutTmpTheDatabaseLiesInTheCurrentDirectory) {
+    testutil::TempDir dir;
+    testutil::EnvVar tmp("TMP", nullptr);
+    EXPECT_EQ(CheckRedo("A.JHP"), 0);
+    EXPECT_EQ(testutil::ReadFile(dir / "redoinc.tmp"), "A.JHP\r\n");
+}
+
+TEST_F(DriverTest, PassesFillTheDictionariesAndTheOutputPassTranslates) {
+    testutil::WriteFile(dir / "MAIN.JCP", Dos(Decl(kTen, "POINT") + "};\n" + kSeisu + " " + kKosu +
+                                              "; // Count\n" + kKosu +
+                                              " = 1;\n"
+                                              "\n"
+                                              "// " +
+                                              kMiteigi + "\n" + kMiteigi + " = 0;"));
+    std::string sOut;
+    EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
+    EXPECT_EQ(sOut, "searching MAIN.JCP\nMAIN.JCP(7):undefined symbol " + kMiteigi + "\n");
+    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"),
+              Dos(DeclOut("POINT") +
+                  "};\n"
+                  "int Count;" +
+                  std::string(31, ' ') + "//  " + kKosu +
+                  "\n"
+                  "Count = 1;\n"
+                  "\n"
+                  "// " +
+                  kMiteigi + "\n" + kMiteigi + " = 0;\n")); // the last line gets its line end
+    EXPECT_EQ(testutil::Records(KataDic),
+              (std::vector<std::string>{kSeisu + ",int\n", kTen + ",POINT,MAIN.JCP(1)\n"}));
+    EXPECT_EQ(testutil::Records(HensuDic),
+              (std::vector<std::string>{kKosu + ",Count,MAIN.JCP(3)\n"}));
+    EXPECT_FALSE(testutil::Exists(dir / "redoinc.tmp")); // the main source is never recorded
+}
+
+TEST_F(DriverTest, OutputIsRewrittenOnlyWhenTheSourceIsStrictlyNewer) {
+    const std::string sSrc = dir / "MAIN.JCP";
+    const std::string sCpp = dir / "MAIN.CPP";
+    const time_t t = 1700000000; // an even second: DOS times have two-second steps
+    struct Case {
+        const char* szName;
+        bool bCppExists;
+        time_t tSrc;
+        bool bWritten;
+    } cases[] = {
+        {"no output", false, t, true},
+        {"source newer", true, t + 2, true},
+        {"same time", true, t, false},
+        {"same DOS time", true, t + 1, false},
+        {"output newer", true, t - 2, false},
+        {"source a day newer", true, t + 86400, true},
+        {"output a day newer", true, t - 86400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        testutil::WriteFile(sSrc, "x = 1;\r\n");
+        std::remove(sCpp.c_str());
+        if (c.bCppExists) {
+            testutil::WriteFile(sCpp, "old\r\n");
+            SetMtime(sCpp, t);
+        }
+        SetMtime(sSrc, c.tSrc);
+        std::string sOut;
+        EXPECT_EQ(Run("MAIN.JCP", sOut), c.bWritten ? 0 : -1);
+        EXPECT_EQ(sOut, c.bWritten ? "searching MAIN.JCP\n"
+                                   : "searching MAIN.JCP\nNo update [MAIN.JCP]\n");
+        EXPECT_EQ(testutil::ReadFile(sCpp), c.bWritten ? "x = 1;\r\n" : "old\r\n");
+    }
+}
+
+TEST_F(DriverTest, BeCarefullOnceForFilesOfTwentyOneLinesOrMore) {
+    for (int iLines : {1, 20, 21, 22, 500}) {
+        SCOPED_TRACE(iLines);
+        std::string sText;
+        for (int i = 0; i < iLines; ++i)
+            sText += "x;\r\n";
+        testutil::WriteFile(dir / "MAIN.JCP", sText);
+        std::remove((dir / "MAIN.CPP").c_str());
+        std::string sOut;
+        Run("MAIN.JCP", sOut);
+        EXPECT_EQ(sOut, std::string(iLines >= 21 ? "be carefull\n" : "") + "searching MAIN.JCP\n");
+    }
+}
+
+TEST_F(DriverTest, BeCarefullIsPrintedByTheVariablePass) {
+    // After the type pass, which nests the header of line 22, and before "searching".
+    std::string sText;
+    for (int i = 0; i < 21; ++i)
+        sText += "x;\r\n";
+    testutil::WriteFile(dir / "MAIN.JCP", sText + "#include \"U.JHP\"\r\n");
+    testutil::WriteFile(dir / "U.JHP", "y;\r\n");
+    std::string sOut;
+    Run("MAIN.JCP", sOut);
+    EXPECT_EQ(sOut, "searching U.JHP\nbe carefull\nsearching MAIN.JCP\n");
+}
+
+TEST_F(DriverTest, FailuresBeforeAnyPass) {
+    std::string sOut;
+    EXPECT_EQ(Run("NONE.JCP", sOut), -1);
+    EXPECT_EQ(sOut, "Open SourceFile Err NONE.JCP \n");
+    testutil::WriteFile(dir / "TEST", "struct " + kTen + " POINT {\r\n");
+    EXPECT_EQ(Run("TEST", sOut), -1);
+    EXPECT_EQ(sOut, "SourceFileName Err TEST\n");
+    EXPECT_EQ(KataDic.GetEntrySum(), 1); // no pass ran
+    EXPECT_FALSE(testutil::Exists(dir / "NONE.CPP"));
+}
+
+TEST_F(DriverTest, HeadersGoThroughAllPassesAtTheirIncludeLine) {
+    testutil::WriteFile(dir / "MAIN.JCP",
+                        Dos(Decl(kTen, "POINT") + "#include \"UTIL.JHP\"\n" + Decl(kSen, "LINE") +
+                            kSeisu + " " + kKosu + "; // Count\n"));
+    testutil::WriteFile(dir / "UTIL.JHP",
+                        Dos(Decl(kKata, "TYPE") + kSeisu + " " + kAtai + "; // Value\n"));
+    std::string sOut;
+    EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
+    EXPECT_EQ(sOut, "searching UTIL.JHP\nsearching MAIN.JCP\n");
+    EXPECT_EQ(
+        testutil::Records(KataDic),
+        (std::vector<std::string>{kSeisu + ",int\n", kTen + ",POINT,MAIN.JCP(1)\n",
+                                  kKata + ",TYPE,UTIL.JHP(1)\n", kSen + ",LINE,MAIN.JCP(3)\n"}));
+    EXPECT_EQ(
+        testutil::Records(HensuDic),
+        (std::vector<std::string>{kAtai + ",Value,UTIL.JHP(2)\n", kKosu + ",Count,MAIN.JCP(4)\n"}));
+    EXPECT_EQ(testutil::ReadFile(dir / "UTIL.HPP"),
+              Dos(DeclOut("TYPE") + "int Value;" + std::string(31, ' ') + "//  " + kAtai + "\n"));
+    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"),
+              Dos(DeclOut("POINT") + "#include \"util.hpp\"\n" + DeclOut("LINE") + "int Count;" +
+                  std::string(31, ' ') + "//  " + kKosu + "\n"));
+    EXPECT_EQ(RedoDB(), "UTIL.JHP\r\n");
+}
+
+TEST_F(DriverTest, WhichLinesAreIncludeLines) {
+    // Each line either reaches the include handling (and then not the type builder) or the
+    // type builder; a struct on it shows which.
+    struct Case {
+        std::string sLine;
+        bool bInclude; // handed to IncludeLineProc
+    } cases[] = {
+        {"// #include \"A.JHP\"", false}, // no program text
+        {"struct " + kTen + " P { const char* s = \"#include\"; };", true},
+        {"struct " + kTen + " P {}; " + kZenInclude + " \"A.JHP\"", true},
+        {"struct " + kTen + " P {}; \x81\x94include \"A.JHP\"", false}, // mixed widths
+        {"struct " + kTen + " P {}; #INCLUDE \"A.JHP\"", false},
+        {"struct " + kTen + " P {}; // #include \"A.JHP\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sLine);
+        JC_DIC Kata;
+        JC_DIC Hensu;
+        testutil::WriteFile(dir / "MAIN.JCP", c.sLine + "\r\n");
+        testutil::StdoutCapture out;
+        SourceFile("MAIN.JCP", "sovra", Kata, Hensu, Include);
+        out.Stop();
+        const bool bTypeAdded = Kata.GetEntrySum() == 1;
+        const bool bCommentOnly = c.sLine[0] == '/';
+        EXPECT_EQ(bTypeAdded, !c.bInclude && !bCommentOnly);
+    }
+}
+
+TEST_F(DriverTest, TheTypePassGoesOnRightAfterTheIncludeLine) {
+    testutil::WriteFile(dir / "MAIN.JCP", Dos("struct " + kTen +
+                                              " A {};\n"
+                                              "#include \"U1.JHP\"\n"
+                                              "#include \"U2.JHP\"\n"
+                                              "struct " +
+                                              kSen +
+                                              " B {};\n"
+                                              "#include <stdio.h>\n"
+                                              "struct " +
+                                              kKata + " C {};\n"));
+    testutil::WriteFile(dir / "U1.JHP", "");
+    testutil::WriteFile(dir / "U2.JHP", "#include \"U1.JHP\"\r\n");
+    std::string sOut;
+    Run("MAIN.JCP", sOut);
+    EXPECT_EQ(sOut, "searching U1.JHP\nsearching U2.JHP\nsearching MAIN.JCP\n");
+    EXPECT_EQ(testutil::Records(KataDic),
+              (std::vector<std::string>{kSeisu + ",int\n", kTen + ",A,MAIN.JCP(1)\n",
+                                        kSen + ",B,MAIN.JCP(4)\n", kKata + ",C,MAIN.JCP(6)\n"}));
+}
+
+TEST_F(DriverTest, APhysicalLineLongerThanARecordStaysOneLine) {
+    // 300 bytes: the first piece of 255 bytes ends in blanks inside a string literal.
+    const std::string sLong =
+        "const char* s = \"" + std::string(233, 'x') + "     " + std::string(43, 'y') + "\";";
+    ASSERT_EQ(sLong.size(), 300u);
+    testutil::WriteFile(dir / "MAIN.JCP", Dos(sLong + "\n" + kMiteigi + ";\n"));
+    std::string sOut;
+    EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
+    // The pieces count as lines: the next physical line is numbered 3.
+    EXPECT_EQ(sOut, "searching MAIN.JCP\nMAIN.JCP(3):undefined symbol " + kMiteigi + "\n");
+    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), Dos(sLong + "\n" + kMiteigi + ";\n"));
+}
+
+TEST_F(DriverTest, PiecesOfAPhysicalLineAreJoinedAsTheyStood) {
+    struct Case {
+        const char* szName;
+        std::string sLine; // without its line end
+        std::string sOut;
+    } cases[] = {
+        {"exactly a record", std::string(255, 'a'), std::string(255, 'a')},
+        {"a record and a blank", std::string(254, 'a') + " ", std::string(254, 'a') + " "},
+        {"two records", std::string(510, 'b'), std::string(510, 'b')},
+        {"blanks across the cut", std::string(250, 'c') + std::string(10, ' ') + "d",
+         std::string(250, 'c') + std::string(10, ' ') + "d"},
+        {"full-width blanks at the cut", std::string(251, 'c') + kZenBlank + kZenBlank + "d",
+         std::string(251, 'c') + "  d"},
+        {"a comment across the cut",
+         "x = 1;" + std::string(240, ' ') + "// " + std::string(20, 'z'),
+         "x = 1;" + std::string(240, ' ') + "// " + std::string(20, 'z')},
+        {"a double-byte character across the cut", std::string(254, 'e') + kMiteigi,
+         std::string(254, 'e') + kMiteigi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        testutil::WriteFile(dir / "MAIN.JCP", Dos(c.sLine + "\nz;\n"));
+        std::remove((dir / "MAIN.CPP").c_str());
+        std::string sOut;
+        Run("MAIN.JCP", sOut);
+        EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), Dos(c.sOut + "\nz;\n"));
+    }
+    // The last line of a file gets its line end even when it fills a record.
+    testutil::WriteFile(dir / "MAIN.JCP", std::string(255, 'f'));
+    std::remove((dir / "MAIN.CPP").c_str());
+    std::string sOut;
+    Run("MAIN.JCP", sOut);
+    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), std::string(255, 'f') + "\r\n");
+}
+
+TEST_F(DriverTest, IncludeLinesThatProcessNothing) {
+    testutil::WriteFile(dir / "X.H", "");
+    struct Case {
+        std::string sActive;
+        int result;
+        std::string sOut;
+        std::string sRedo; // the database afterwards
+    } cases[] = {
+        {"#include <stdio.h>", 0, "", ""},
+        {"#include <A.JHP> \"B.JHP\"", 0, "", ""},
+        {"#define X", -1, "", ""},
+        {"#include", -1, "MAIN.JCP(7):include line Err\n", ""},
+        {"#include A.JHP", -1, "MAIN.JCP(7):include line Err\n", ""},
+        {"#include \"A.JHP", -1, "MAIN.JCP(7):include line Err\n", ""},
+        {"#include \"X.H\"", 0, "", "X.H\r\n"},
+        {"#include \"NONE.JHP\"", -1, "MAIN.JCP(7):Not defined file [NONE.JHP]\n",
+         "X.H\r\nNONE.JHP\r\n"},
+        {"#include \"NONE.JHP\"", 0, "", "X.H\r\nNONE.JHP\r\n"}, // reported once per name
+        {"#include \"X.H\"", 0, "", "X.H\r\nNONE.JHP\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sActive);
+        std::string sOut;
+        EXPECT_EQ(Include1(c.sActive, sOut), c.result);
+        EXPECT_EQ(sOut, c.sOut);
+        EXPECT_EQ(RedoDB(), c.sRedo);
+    }
+}
+
+TEST_F(DriverTest, FullWidthIncludeLineNamesTheSameHeader) {
+    testutil::WriteFile(dir / "UTIL.JHP", "struct " + kKata + " TYPE {};\r\n");
+    std::string sOut;
+    EXPECT_EQ(Include1(kZenInclude + kZenBlank + kZenQuote + kZenUtil + kZenQuote, sOut), 0);
+    EXPECT_EQ(sOut, "searching UTIL.JHP\n");
+    EXPECT_EQ(RedoDB(), "UTIL.JHP\r\n");
+    EXPECT_EQ(Include1("#include \"UTIL.JHP\"", sOut), 0);
+    EXPECT_EQ(sOut, "");
+    EXPECT_EQ(KataDic.GetEntrySum(), 2);
+}
+
+TEST_F(DriverTest, LongActiveBlocksAndNamesAreHandledWhole) {
+    testutil::WriteFile(dir / "U.JHP", "");
+    std::string sOut;
+    EXPECT_EQ(Include1(std::string(200, ' ') + "#include \"U.JHP\"", sOut), 0);
+    EXPECT_EQ(sOut, "searching U.JHP\n");
+    // A name no path holds: refused as a file that can't be found, and never cut.
+    const std::string sName = std::string(PATHBUF, 'n') + ".JHP";
+    EXPECT_EQ(Include1("#include \"" + sName + "\"", sOut), -1);
+    EXPECT_EQ(sOut, "MAIN.JCP(7):Not defined file [" + sName + "]\n");
+    EXPECT_EQ(RedoDB(), "U.JHP\r\n");
+}
+
+TEST_F(DriverTest, AnIncludeCycleStopsAtTheSecondMention) {
+    testutil::WriteFile(dir / "A.JHP", "#include \"B.JHP\"\r\n");
+    testutil::WriteFile(dir / "B.JHP", "#include \"A.JHP\"\r\n");
+    std::string sOut;
+    EXPECT_EQ(Include1("#include \"A.JHP\"", sOut), 0);
+    EXPECT_EQ(sOut, "searching B.JHP\nsearching A.JHP\n");
+    EXPECT_EQ(RedoDB(), "A.JHP\r\nB.JHP\r\n");
+}
+
+TEST_F(DriverTest, HeadersAreFoundThroughRecordedDirectories) {
+    fs::create_directory(dir / "inc");
+    testutil::WriteFile(dir / "inc/U.JHP", Dos(Decl(kKata, "T")));
+    testutil::WriteFile(dir / "MAIN.JCP", "//INCLUDE=inc\r\n#include \"U.JHP\"\r\n");
+    std::string sOut;
+    EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
+    EXPECT_EQ(sOut, "searching inc\\U.JHP\nsearching MAIN.JCP\n");
+    EXPECT_EQ(testutil::ReadFile(dir / "inc/U.HPP"), Dos(DeclOut("T")));
+    EXPECT_EQ(testutil::Records(KataDic)[1], kKata + ",T,inc\\U.JHP(1)\n");
+}
+
+} // namespace

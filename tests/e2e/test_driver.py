@@ -1,0 +1,274 @@
+"""The translation driver: the passes over a source, include lines and headers, the up-to-date
+test, and the lines as they are read and written."""
+import os
+import time
+import unittest
+
+import e2e
+
+# The delimiters of the shipped configuration, with the full-width blank and comma on line 2.
+KUGIRI = " ;,(){}[]=+-*/<>&|!~:?%^#\"'\n　，\n"
+NANDEKA = "なんでか　"
+
+
+def out(*lines):
+    """Standard output of a run: the banner, then the given lines."""
+    return e2e.BANNER + e2e.out("".join(line + "\n" for line in lines))
+
+
+def decl_out(name):
+    """The line a type declaration "ｓｔｒｕｃｔ 型 { // NAME" becomes."""
+    return ("struct %s {" % name).ljust(41) + "//  "
+
+
+class Translation(unittest.TestCase):
+    # Source line, output line: the line translator's examples, through the whole program.
+    LINES = [
+        ("整数 個数;  // Count", "int Count;".ljust(41) + "//  個数"),
+        ("個数 = 個数 + 1;    // 加算", "Count = Count + 1;  // 加算"),
+        ("個数 = 個数 + 1;// 加算", "Count = Count + 1;// 加算"),
+        ("for (整数 i = 0; i < 10; i++) { 個数 += i; } // loop",
+         "for (int i = 0; i < 10; i++) { Count += i; } //  個数"),
+        ("ｓｔｒｕｃｔ 日付型 { // DATE", decl_out("DATE")),
+        ("日付型 今日; // Today", "DATE Today;".ljust(41) + "//  今日"),
+        ("未定義 = 0;", "未定義 = 0;"),
+        ("ｆｏｏ = 0;", "foo = 0;"),
+        ('あいう = "データ";', 'ｱｲｳ = "ﾃｰﾀ";'),
+        ("x = 1; /* 個数 */ 個数 = 2;", "x = 1; /* 個数 */ 個数 = 2;"),
+        ("個数，値 = 0;", "Count,値 = 0;"),
+        ("日付Date = 0;", "日付Date = 0;"),
+        ("    // 注釈", "    // 注釈"),
+        ("    ", ""),
+        ("\t\t// tab", "\t\t// tab"),
+        ('#INCLUDE "DATA.JHP"', '#INCLUDE "DATA.JHP"'),
+        ("最後", "最後"),  # the last line, without a line end, gets one
+    ]
+
+    def test_examples_line_by_line(self):
+        with e2e.Case(kata="整数,int\n", hen="", kugiri=KUGIRI) as c:
+            c.write("MAIN.JCP", "\n".join(src for src, _ in self.LINES))
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("searching MAIN.JCP",
+                                        "MAIN.JCP(7):undefined symbol 未定義",
+                                        "MAIN.JCP(9):undefined symbol あいう",
+                                        "MAIN.JCP(9):undefined symbol データ",
+                                        "MAIN.JCP(11):undefined symbol 値",
+                                        "MAIN.JCP(12):undefined symbol 日付",
+                                        "MAIN.JCP(17):undefined symbol 最後"))
+            self.assertEqual(c.read("MAIN.CPP"),
+                             e2e.sjis("".join(o + "\n" for _, o in self.LINES)))
+            self.assertEqual(c.tmp_files(), [])
+
+    def test_include_line_names_the_translated_header(self):
+        with e2e.Case() as c:
+            c.write("DATA.JHP", "")
+            c.write("MAIN.JCP", '#include "DATA.JHP"\n＃ｉｎｃｌｕｄｅ　”ＤＡＴＡ．ＪＨＰ”\n')
+            r = c.run("MAIN.JCP")
+            # The full-width line is passed over as a name already handled; the translator
+            # leaves its extension as it stands, and reports the name it does not know.
+            self.assertEqual(r.out, out("searching DATA.JHP", "searching MAIN.JCP",
+                                        "MAIN.JCP(2):undefined symbol ＤＡＴＡ．ＪＨＰ"))
+            self.assertEqual(c.read("MAIN.CPP"),
+                             e2e.sjis('#include "data.hpp"\n#include "DATA.JHP"\n'))
+
+
+class Includes(unittest.TestCase):
+    def test_headers_through_recorded_directories(self):
+        with e2e.Case() as c:
+            c.write("inc/A.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
+            c.write("../lib/B.JHP", "整数 値; // Value\n")
+            c.write("inc/C.JHP", "// not this one\n")
+            c.write("C.JHP", "// the name as written comes first\n")
+            c.write("MAIN.JCP", '//include=inc;../lib/\n#include "A.JHP"\n#include "B.JHP"\n'
+                                '#include "C.JHP"\n点 p; // P\n値 = 1;\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("searching inc\\A.JHP", "searching ../lib/B.JHP",
+                                        "searching C.JHP", "searching MAIN.JCP"))
+            self.assertEqual(c.read("inc/A.HPP"), e2e.sjis(decl_out("POINT") + "\n"))
+            self.assertEqual(c.read("../lib/B.HPP"),
+                             e2e.sjis("int Value;".ljust(41) + "//  値\n"))
+            self.assertFalse(c.exists("inc/C.HPP"))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis(
+                '//include=inc;../lib/\n#include "a.hpp"\n#include "b.hpp"\n#include "c.hpp"\n'
+                + "POINT p;".ljust(41) + "//  \nValue = 1;\n"))
+            self.assertEqual(c.tmp_files(), [])
+
+    def test_nested_headers_are_processed_innermost_first(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", '#include "B.JHP"\nｓｔｒｕｃｔ 線 { // LINE\n')
+            c.write("B.JHP", '#include "C.JHP"\n')
+            c.write("C.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
+            c.write("MAIN.JCP", '#include "A.JHP"\n点 p; 線 l;\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("searching C.JHP", "searching B.JHP", "searching A.JHP",
+                                        "searching MAIN.JCP"))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "a.hpp"\nPOINT p; LINE l;\n'))
+            self.assertTrue(c.exists("B.HPP"))
+
+    def test_a_cycle_stops_at_the_second_mention(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", '#include "B.JHP"\n')
+            c.write("B.JHP", '#include "A.JHP"\n')
+            c.write("MAIN.JCP", '#include "A.JHP"\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("searching B.JHP", "searching A.JHP", "searching MAIN.JCP"))
+            self.assertEqual(c.tmp_files(), [])
+
+    def test_a_header_included_twice_is_processed_once(self):
+        with e2e.Case() as c:
+            # Processed twice, its type would enter the dictionary twice and be reported.
+            c.write("C.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
+            c.write("A.JHP", '#include "C.JHP"\n')
+            c.write("B.JHP", '#include "C.JHP"\n')
+            c.write("MAIN.JCP", '#include "A.JHP"\n#include "B.JHP"\n#include "C.JHP"\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("searching C.JHP", "searching A.JHP", "searching B.JHP",
+                                        "searching MAIN.JCP"))
+
+    def test_the_same_header_under_two_letter_cases_counts_twice(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", "整数 値; // Value\n")
+            c.touch("A.JHP", -10)
+            c.write("MAIN.JCP", '#include "A.JHP"\n#include "a.jhp"\n')
+            r = c.run("MAIN.JCP")
+            # The second name finds the output the first one wrote, up to date.
+            self.assertEqual(r.out, out("searching A.JHP", "searching a.jhp", "No update [a.jhp]",
+                                        "searching MAIN.JCP"))
+            self.assertEqual(sorted(os.listdir(c.src)), ["A.HPP", "A.JHP", "MAIN.CPP",
+                                                         "MAIN.JCP"])
+
+    def test_a_type_declared_twice_through_two_letter_cases_is_reported(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
+            c.write("MAIN.JCP", '#include "A.JHP"\n#include "a.jhp"\n')
+            r = c.run("MAIN.JCP")
+            # The shipped delimiters cut the comment "A.JHP(1)" at its parenthesis.
+            self.assertIn(r.out.split(b"\n")[-2], (e2e.out("Same Word [点] in [A.JHP] & [a.jhp]"),
+                                                   e2e.out("Same Word [点] in [a.jhp] & [A.JHP]")))
+
+    def test_an_unknown_header_is_reported_once(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", '#include "NONE.JHP"\n')
+            c.write("MAIN.JCP", '#include "NONE.JHP"\n#include "A.JHP"\n#include "NONE.JHP"\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("MAIN.JCP(1):Not defined file [NONE.JHP]",
+                                        "searching A.JHP", "searching MAIN.JCP"))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis(
+                '#include "none.hpp"\n#include "a.hpp"\n#include "none.hpp"\n'))
+
+    def test_other_includes_are_left_alone(self):
+        with e2e.Case() as c:
+            c.write("x.h", "ｓｔｒｕｃｔ 点 { // POINT\n")
+            c.write("MAIN.JCP", '#include <stdio.h>\n#include "x.h"\n#include "x.h\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("MAIN.JCP(3):include line Err", "searching MAIN.JCP"))
+            self.assertEqual(c.read("MAIN.CPP"),
+                             e2e.sjis('#include <stdio.h>\n#include "x.h"\n#include "x.h\n'))
+
+    def test_a_database_left_over_passes_its_headers_over(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", "")
+            c.write("B.JHP", "")
+            with open(os.path.join(c.tmp, "redoinc.tmp"), "wb") as f:
+                f.write(b"A.JHP\r\n")
+            c.write("MAIN.JCP", '#include "A.JHP"\n#include "B.JHP"\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("searching B.JHP", "searching MAIN.JCP"))
+            self.assertEqual(c.tmp_files(), [])  # and the run removes it
+
+    def test_without_tmp_the_working_files_lie_in_the_current_directory(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", "")
+            c.write("MAIN.JCP", '#include "A.JHP"\n')
+            r = c.run("MAIN.JCP", env={"TMP": None})
+            self.assertEqual(r.out, out("searching A.JHP", "searching MAIN.JCP"))
+            self.assertEqual(sorted(os.listdir(c.src)), ["A.HPP", "A.JHP", "MAIN.CPP",
+                                                         "MAIN.JCP"])
+
+
+class UpToDate(unittest.TestCase):
+    def test_no_update_until_the_source_is_touched(self):
+        with e2e.Case() as c:
+            c.write("UTIL.JHP", "整数 値; // Value\n")
+            c.write("MAIN.JCP", '#include "UTIL.JHP"\n値 = 1;\n')
+            for name in ("UTIL.JHP", "MAIN.JCP"):
+                c.touch(name, -100)
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("searching UTIL.JHP", "searching MAIN.JCP"))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 1;\n'))
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
+                                        "searching MAIN.JCP", "No update [MAIN.JCP]"))
+            c.write("MAIN.JCP", '#include "UTIL.JHP"\n値 = 2;\n')
+            c.touch("MAIN.JCP", 100)
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
+                                        "searching MAIN.JCP"))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 2;\n'))
+
+    def test_an_output_that_can_not_be_created(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            os.mkdir(c.path("MAIN.CPP"))
+            t = time.time() - 100
+            os.utime(c.path("MAIN.CPP"), (t, t))
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("searching MAIN.JCP", NANDEKA + "MAIN.CPP"))
+            self.assertEqual(os.listdir(c.path("MAIN.CPP")), [])
+            self.assertEqual(c.tmp_files(), [])
+
+
+class Lines(unittest.TestCase):
+    def run_lines(self, c, text):
+        c.write("MAIN.JCP", text)
+        return c.run("MAIN.JCP")
+
+    def test_be_carefull_from_twenty_one_lines(self):
+        for lines, message in ((20, []), (21, ["be carefull"]), (300, ["be carefull"])):
+            with self.subTest(lines=lines), e2e.Case() as c:
+                r = self.run_lines(c, "x;\n" * lines)
+                self.assertEqual(r.out, out(*(message + ["searching MAIN.JCP"])))
+                self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("x;\n" * lines))
+
+    def test_a_line_of_300_bytes(self):
+        with e2e.Case() as c:
+            # The piece boundary at byte 255 falls on blanks inside a string literal.
+            long_line = 'printf("' + "a" * 240 + " " * 10 + "b" * 39 + '");'
+            self.assertEqual(len(long_line), 300)
+            r = self.run_lines(c, long_line + "\n未定義;\n")
+            # The two pieces are lines 1 and 2: the next physical line is line 3.
+            self.assertEqual(r.out, out("searching MAIN.JCP", "MAIN.JCP(3):undefined symbol 未定義"))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis(long_line + "\n未定義;\n"))
+
+    def test_a_long_line_with_japanese_names(self):
+        with e2e.Case() as c:
+            line = "整数 個数; // Count " + "x" * 280
+            r = self.run_lines(c, line + "\n個数 = " + "個数 + " * 34 + "0;\n")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("searching MAIN.JCP"))
+            # A translated line may grow past 255 bytes: nothing of it is lost.
+            self.assertEqual(c.read("MAIN.CPP").split(b"\r\n")[1],
+                             b"Count = " + b"Count + " * 34 + b"0;")
+
+    def test_sources_that_can_not_be_read(self):
+        with e2e.Case() as c:
+            c.write("TEST", "x;\n")
+            for name, message in (("TEST", "SourceFileName Err TEST"),
+                                  ("NONE.JCP", "Open SourceFile Err NONE.JCP "),
+                                  ("dir.d/TEST", "SourceFileName Err dir.d/TEST")):
+                with self.subTest(name=name):
+                    r = c.run(name)
+                    self.assertEqual(r.rc, 0)
+                    self.assertEqual(r.out, out(message))
+                    self.assertEqual(c.tmp_files(), [])
+            self.assertEqual(sorted(os.listdir(c.src)), ["TEST"])
+
+
+if __name__ == "__main__":
+    e2e.main()

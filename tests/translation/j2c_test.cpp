@@ -1,0 +1,243 @@
+#include "translation/j2c.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dictionary/dic.h"
+#include "foundation/buflen.h"
+#include "testutil.h"
+#include "translation/strword.h"
+
+namespace {
+
+// Shift JIS of a test text written in UTF-8: ASCII stays, full-width letters and digits and
+// half-width katakana go by their ranges, the other characters come from this table.
+struct SJCHAR {
+    const char* szUtf8;
+    unsigned short wCode;
+};
+const SJCHAR SjTable[] = {
+    {"　", 0x8140}, {"，", 0x8143}, {"ー", 0x815B}, {"あ", 0x82A0}, {"い", 0x82A2}, {"う", 0x82A4},
+    {"タ", 0x835E}, {"デ", 0x8366}, {"義", 0x8B60}, {"型", 0x8C5E}, {"計", 0x8C76}, {"個", 0x8CC2},
+    {"合", 0x8D87}, {"山", 0x8E52}, {"算", 0x8E5A}, {"釈", 0x8EDF}, {"数", 0x9094}, {"整", 0x90AE},
+    {"値", 0x926C}, {"注", 0x928D}, {"長", 0x92B7}, {"定", 0x92E8}, {"点", 0x935F}, {"日", 0x93FA},
+    {"付", 0x9574}, {"方", 0x95FB}, {"未", 0x96A2}, {"両", 0x97BC}, {"加", 0x89C1},
+};
+
+int Utf8Len(unsigned char c) {
+    return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+}
+
+unsigned Utf8Code(const std::string& sChar) {
+    const unsigned char c0 = sChar[0];
+    if (sChar.size() == 1) return c0;
+    unsigned u = c0 & (0xFF >> (sChar.size() + 1));
+    for (size_t i = 1; i < sChar.size(); ++i)
+        u = u << 6 | (static_cast<unsigned char>(sChar[i]) & 0x3F);
+    return u;
+}
+
+unsigned SjCode(const std::string& sChar) {
+    const unsigned u = Utf8Code(sChar);
+    if (u < 0x80) return u;
+    if (u >= 0xFF10 && u <= 0xFF19) return 0x824F + (u - 0xFF10); // ０-９
+    if (u >= 0xFF21 && u <= 0xFF3A) return 0x8260 + (u - 0xFF21); // Ａ-Ｚ
+    if (u >= 0xFF41 && u <= 0xFF5A) return 0x8281 + (u - 0xFF41); // ａ-ｚ
+    if (u >= 0xFF61 && u <= 0xFF9F) return 0xA1 + (u - 0xFF61);   // ｡-ﾟ
+    for (const SJCHAR& c : SjTable)
+        if (sChar == c.szUtf8) return c.wCode;
+    ADD_FAILURE() << "no Shift JIS code for " << sChar;
+    return '?';
+}
+
+std::string Sj(const std::string& sUtf8) {
+    std::string s;
+    for (size_t i = 0; i < sUtf8.size();) {
+        const int n = Utf8Len(static_cast<unsigned char>(sUtf8[i]));
+        const unsigned w = SjCode(sUtf8.substr(i, n));
+        if (w > 0xFF) s += static_cast<char>(w >> 8);
+        s += static_cast<char>(w & 0xFF);
+        i += n;
+    }
+    return s;
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+const char szFile[] = "T.JCP";
+const int iLineNum = 12;
+
+std::string Undefined(const std::string& sWordUtf8) {
+    return std::string(szFile) + "(" + std::to_string(iLineNum) + "):undefined symbol " +
+           Sj(sWordUtf8) + "\n";
+}
+
+// 250 bytes: with its key the record nearly fills 255.
+const std::string sLongName = "Long" + std::string(246, 'N');
+
+struct J2CCASE {
+    std::string sLine;     // Shift JIS
+    std::string sExpected; // Shift JIS
+    std::string sPrinted;
+};
+
+class J2CTest : public ::testing::Test {
+  protected:
+    J2CTest() {
+        testutil::LoadKugiri(Dir);
+        KataDic.SendData(Sj("整数").c_str(), "int", "");
+        KataDic.SendData(Sj("日付型").c_str(), "DATE", "");
+        KataDic.SendData(Sj("両方").c_str(), "BothT", "");
+        HensuDic.SendData(Sj("個数").c_str(), "Count", "");
+        HensuDic.SendData(Sj("合計").c_str(), "Total", "");
+        HensuDic.SendData(Sj("両方").c_str(), "BothV", "");
+        HensuDic.SendData(Sj("長").c_str(), sLongName.c_str(), "");
+        HensuDic.SendData(Sj(Repeat("数", 25)).c_str(), "Quantity", "");
+    }
+
+    // Translates one line: the output line and what was printed. Checks that nothing after the
+    // line's terminator was written.
+    std::pair<std::string, std::string> Run(const std::string& sLine,
+                                            JC_DIC* KataDicUsed = nullptr) {
+        std::fill(vOut.begin(), vOut.end(), 0);
+        testutil::StdoutCapture Capture;
+        const int iResult = J2C(sLine.c_str(), vOut.data(), szFile, iLineNum,
+                                KataDicUsed ? KataDicUsed : &KataDic, &HensuDic);
+        const std::string sPrinted = Capture.Stop();
+        EXPECT_EQ(iResult, 0);
+        const std::string sOut(vOut.data());
+        EXPECT_TRUE(std::all_of(vOut.begin() + sOut.size(), vOut.end(), [](char c) { return !c; }));
+        return {sOut, sPrinted};
+    }
+
+    void Check(const std::vector<J2CCASE>& vCases) {
+        for (const J2CCASE& c : vCases) {
+            SCOPED_TRACE(c.sLine);
+            const auto [sOut, sPrinted] = Run(c.sLine);
+            EXPECT_EQ(sOut, c.sExpected);
+            EXPECT_EQ(sPrinted, c.sPrinted);
+        }
+    }
+
+    testutil::TempDir Dir;
+    testutil::EnvVar Tmp{"TMP", (Dir.Path() + "/").c_str()};
+    JC_DIC KataDic;
+    JC_DIC HensuDic;
+    std::vector<char> vOut = std::vector<char>(OUTBUF);
+};
+
+TEST_F(J2CTest, CommentsKeepTheirColumnOrNameTheDeclaredVariable) {
+    const std::string s31(31, ' ');
+    Check({
+        // A declaration: the comment gives way to the variable's name at column 41.
+        {Sj("整数 個数;  // Count\n"), "int Count;" + s31 + Sj("//  個数\n"), ""},
+        // The comment keeps its offset of 20, or follows the longer text directly.
+        {Sj("個数 = 個数 + 1;    // 加算\n"), Sj("Count = Count + 1;  // 加算\n"), ""},
+        {Sj("個数 = 個数 + 1;// 加算\n"), Sj("Count = Count + 1;// 加算\n"), ""},
+        // 44 bytes of text: column 45.
+        {Sj("for (整数 i = 0; i < 10; i++) { 個数 += i; } // loop\n"),
+         Sj("for (int i = 0; i < 10; i++) { Count += i; } //  個数\n"), ""},
+        // No variable on the line (nor from the line before): an empty new comment.
+        {Sj("ｓｔｒｕｃｔ 日付型 { // DATE\n"), "struct DATE {" + std::string(28, ' ') + "//  \n",
+         ""},
+        // The last variable of the line is named.
+        {Sj("整数 個数, 合計; // x\n"),
+         "int Count, Total;" + std::string(24, ' ') + Sj("//  合計\n"), ""},
+        // A type name and no comment: nothing is added.
+        {Sj("ｃｌａｓｓ 日付型;\n"), "class DATE;\n", ""},
+        // A word in both dictionaries is a type.
+        {Sj("両方 = 0; // c\n"), "BothT = 0;" + s31 + "//  \n", ""},
+        // A keyword is no type: the comment stays where it stood.
+        {Sj("ｓｔｒｕｃｔ 点 { // POINT\n"), Sj("struct 点 {       // POINT\n"), Undefined("点")},
+        // Everything from /* on is comment, and is not translated.
+        {Sj("x = 1; /* 個数 */ 個数 = 2;\n"), Sj("x = 1; /* 個数 */ 個数 = 2;\n"), ""},
+        // Indentation before a comment stays; a line of blanks becomes empty; tabs stay.
+        {Sj("    // 注釈\n"), Sj("    // 注釈\n"), ""},
+        {"   \n", "\n", ""},
+        {"x = 1;\t\t// c\n", "x = 1;\t\t// c\n", ""},
+        // A last line without a newline gets one.
+        {"x = 1;", "x = 1;\n", ""},
+        // Full-width delimiters reach the output in half width, in the comment too.
+        {Sj("x;　//　注，釈\n"), Sj("x; // 注,釈\n"), ""},
+    });
+}
+
+TEST_F(J2CTest, WordsAreLookedUpOrReported) {
+    Check({
+        {Sj("未定義 = 0;\n"), Sj("未定義 = 0;\n"), Undefined("未定義")},
+        {Sj("未定義 = 未定義;\n"), Sj("未定義 = 未定義;\n"),
+         Undefined("未定義") + Undefined("未定義")},
+        // Full-width letters are no Japanese word: not reported, brought to ASCII.
+        {Sj("ｆｏｏ = 0;\n"), "foo = 0;\n", ""},
+        // String literals are translated like any text; kana go to half width.
+        {Sj("あいう = \"データ\";\n"), Sj("ｱｲｳ = \"ﾃｰﾀ\";\n"),
+         Undefined("あいう") + Undefined("データ")},
+        // The full-width comma ends a word; a word ends at the first single byte.
+        {Sj("個数，値 = 0;\n"), Sj("Count,値 = 0;\n"), Undefined("値")},
+        {Sj("日付Date = 0;\n"), Sj("日付Date = 0;\n"), Undefined("日付")},
+        // A keyword is recognised only as a whole word.
+        {Sj("ｓｔｒｕｃｔ点 x;\n"), Sj("struct点 x;\n"), Undefined("ｓｔｒｕｃｔ点")},
+        // A lone lead byte at the end is a single byte: copied, not looked up.
+        {"x = \x82", "x = \x82\n", ""},
+    });
+}
+
+TEST_F(J2CTest, IncludeLinesNameTheirHppHeaderInLowerCase) {
+    Check({
+        {"#include \"DATA.JHP\"\n", "#include \"data.hpp\"\n", ""},
+        {"#include <Util.jhp> // Main.JHP\n", "#include <util.hpp> // Main.JHP\n", ""},
+        {"#INCLUDE \"DATA.JHP\"\n", "#INCLUDE \"DATA.JHP\"\n", ""},
+        // Only single bytes are lowered: the trail byte of 山 is 'R'.
+        {Sj("#include \"山.JHP\"\n"), Sj("#include \"山.hpp\"\n"), Undefined("山")},
+        {"#include \"a.h\" // A.jhp\n", "#include \"a.h\" // A.jhp\n", ""},
+    });
+}
+
+// Nothing of a line is cut, however long it grows.
+TEST_F(J2CTest, LongLinesWordsAndCommentsStayWhole) {
+    const std::string sCount = "Count = " + std::string(200, 'a') + ";";
+    const std::string sLongComment = "// " + Sj(Repeat("注釈", 40)) + " end";
+    Check({
+        // 255 bytes of two-byte words, each replaced by a 250-byte name.
+        {Repeat(Sj("長 "), 84) + Sj("長\n"), Repeat(sLongName + " ", 84) + sLongName + "\n", ""},
+        // A 255-byte declaration: the new comment goes to column 257.
+        {Sj("整数 長; // x\n"), "int " + sLongName + ";  " + Sj("//  長\n"), ""},
+        // A comment of 167 bytes.
+        {"x = 1; " + sLongComment + "\n", "x = 1; " + sLongComment + "\n", ""},
+        // Words of 25 characters: found whole, or reported and kept whole.
+        {Sj(Repeat("数", 25) + " = 0;\n"), "Quantity = 0;\n", ""},
+        {Sj(Repeat("義", 25) + " = 0;\n"), Sj(Repeat("義", 25) + " = 0;\n"),
+         Undefined(Repeat("義", 25))},
+        // An active block of 210 bytes: the comment keeps its offset.
+        {Sj("個数 = ") + std::string(200, 'a') + ";  // c\n", sCount + " // c\n", ""},
+    });
+}
+
+TEST_F(J2CTest, NothingCarriesOverToTheNextLine) {
+    Run(Repeat(Sj("長 "), 84) + Sj("長\n"));
+    Run("x = 1; // " + std::string(200, 'c') + "\n");
+    Check({{"y;\n", "y;\n", ""},
+           {Sj("整数 a; // c\n"), "int a;" + std::string(35, ' ') + "//  \n", ""}});
+}
+
+TEST_F(J2CTest, UnreadableDictionaryCountsAsNotFound) {
+    std::filesystem::create_directory(Dir / "sub");
+    testutil::EnvVar SubTmp("TMP", (Dir / "sub/").c_str());
+    JC_DIC Broken;
+    std::filesystem::remove_all(Dir / "sub");
+    const auto [sOut, sPrinted] = Run(Sj("個数 = 0;\n"), &Broken);
+    EXPECT_EQ(sOut, "Count = 0;\n");
+    EXPECT_EQ(sPrinted.rfind("Dic File Open Err 3 ", 0), 0u) << sPrinted;
+}
+
+} // namespace
