@@ -1,0 +1,18 @@
+# Script mode, run after sovra: for every .JHP header in DEPFILE, links ALIAS_DIR/<name>.hpp
+# (the lower-case name a translated include line uses) to the header's output <name>.HPP.
+file(STRINGS "${DEPFILE}" lines)
+foreach(line IN LISTS lines)
+  string(STRIP "${line}" line)
+  if(NOT line MATCHES "^(.*[.][Jj][Hh][Pp]):$")
+    continue()
+  endif()
+  string(REPLACE "\\ " " " header "${CMAKE_MATCH_1}")
+  get_filename_component(dir "${header}" DIRECTORY)
+  get_filename_component(name "${header}" NAME)
+  string(FIND "${name}" "." dot)
+  string(SUBSTRING "${name}" 0 ${dot} stem)
+  string(TOLOWER "${stem}" lower)
+  if(EXISTS "${dir}/${stem}.HPP")
+    file(CREATE_LINK "${dir}/${stem}.HPP" "${ALIAS_DIR}/${lower}.hpp" SYMBOLIC)
+  endif()
+endforeach()

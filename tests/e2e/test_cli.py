@@ -1,0 +1,125 @@
+"""Options before the source, the dependency file, messages on a terminal."""
+import os
+import pty
+import subprocess
+import unittest
+
+import e2e
+
+
+class Options(unittest.TestCase):
+    def test_help_and_version(self):
+        with e2e.Case() as c:
+            for args in (["--help"], ["-h"]):
+                with self.subTest(args=args):
+                    r = c.run(*args)
+                    self.assertEqual(r.rc, 0)
+                    self.assertTrue(r.out.startswith(e2e.BANNER + b"Usage: sovra "), r.out)
+                    for word in (b"--depfile", b"JP_KATA.CFG", b"JP_HEN.CFG", b"KUGIRI.CFG",
+                                 b"TMP", b"SYSERR"):
+                        self.assertIn(word, r.out)
+            r = c.run("--version")
+            self.assertEqual((r.rc, r.out), (0, e2e.BANNER))
+            self.assertEqual(os.listdir(c.src), [])
+            self.assertEqual(c.tmp_files(), [])
+
+    def test_unknown_option_touches_nothing(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            for args in (["-x", "MAIN.JCP"], ["--frobnicate"], ["--depfile"]):
+                with self.subTest(args=args):
+                    r = c.run(*args)
+                    self.assertEqual(r.rc, 2)
+                    lines = r.out.split(b"\n")
+                    self.assertEqual(lines[0] + b"\n", e2e.BANNER)
+                    self.assertTrue(lines[1].startswith(b"sovra: "), r.out)
+                    self.assertTrue(lines[2].startswith(b"Usage: sovra "), r.out)
+                    self.assertEqual(lines[3:], [b""])
+            self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])
+            self.assertEqual(c.tmp_files(), [])
+
+    def test_double_dash_ends_the_options(self):
+        with e2e.Case() as c:
+            c.write("-odd.JCP", "x = 1;\n")
+            r = c.run("--", "-odd.JCP")
+            self.assertEqual((r.rc, r.out), (0, e2e.BANNER + b"searching -odd.JCP\n"))
+            self.assertEqual(c.read("-odd.CPP"), b"x = 1;\r\n")
+
+    def test_arguments_after_the_source_are_ignored(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            r = c.run("MAIN.JCP", "--help", "whatever")
+            self.assertEqual((r.rc, r.out), (0, e2e.BANNER + b"searching MAIN.JCP\n"))
+
+
+class DepFile(unittest.TestCase):
+    def test_dependency_file_lists_source_headers_and_configuration(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "//INCLUDE=inc dir\n#include \"a.jhp\"\n#include <cstdio>\n")
+            c.write("inc dir/a.jhp", "#include \"b.jhp\"\n")
+            c.write("inc dir/b.jhp", "x = 1;\n")
+            r = c.run("--depfile", "out/MAIN.d", "MAIN.JCP")
+            self.assertEqual(r.rc, 1, r.out)
+            self.assertTrue(r.out.endswith(b"Dependency File Write Err out/MAIN.d\n"), r.out)
+            self.assertFalse(c.exists("out"), "no directory is made for it")
+            os.mkdir(c.path("out"))
+            r = c.run("--depfile", "out/MAIN.d", "MAIN.JCP")
+            self.assertEqual(r.rc, 0, r.out)
+            src = os.path.realpath(c.src)
+            exe = os.path.realpath(c.exe_dir)
+            a = src + "/inc\\ dir/a.jhp"
+            b = src + "/inc\\ dir/b.jhp"
+            expected = (
+                "%s/MAIN.CPP: \\\n %s/MAIN.JCP \\\n %s \\\n %s \\\n %s/JP_KATA.CFG \\\n"
+                " %s/KUGIRI.CFG \\\n %s/JP_HEN.CFG\n\n%s:\n\n%s:\n"
+                % (src, src, a, b, exe, exe, exe, a, b))
+            self.assertEqual(sorted_prereqs(c.read("out/MAIN.d").decode()),
+                             sorted_prereqs(expected))
+            self.assertEqual(sorted(os.listdir(c.path("out"))), ["MAIN.d"])
+
+
+def sorted_prereqs(text):
+    """The rule with its prerequisites in a fixed order, the phony targets as they stand."""
+    rule, _, rest = text.partition("\n\n")
+    head, *prereqs = rule.split(" \\\n ")
+    return head, sorted(prereqs), rest
+
+
+class Terminal(unittest.TestCase):
+    def run_on_terminal(self, c, env):
+        full_env = dict(os.environ, TMP=c.tmp + "/", **env)
+        full_env.pop("SYSERR", None)
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(c.src)
+            os.execve(c.exe, [c.exe, "MAIN.JCP"], full_env)
+        out = b""
+        while True:
+            try:
+                chunk = os.read(fd, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            out += chunk
+        _, status = os.waitpid(pid, 0)
+        return os.waitstatus_to_exitcode(status), out.replace(b"\r\n", b"\n")
+
+    def test_messages_in_utf8_on_a_utf8_terminal_and_shift_jis_in_a_pipe(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "未定義 = 0;\n")
+            message = "MAIN.JCP(1):undefined symbol 未定義\n"
+            rc, out = self.run_on_terminal(c, {"LC_ALL": "C.UTF-8"})
+            self.assertEqual(rc, 0)
+            self.assertIn(message.encode("utf-8"), out)
+            os.remove(c.path("MAIN.CPP"))
+            rc, out = self.run_on_terminal(c, {"LC_ALL": "C"})
+            self.assertIn(message.encode("cp932"), out)
+            os.remove(c.path("MAIN.CPP"))
+            r = c.run("MAIN.JCP", env={"LC_ALL": "C.UTF-8"})
+            self.assertIn(message.encode("cp932"), r.out)
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("未定義 = 0;\n"))
+
+
+if __name__ == "__main__":
+    e2e.main()
