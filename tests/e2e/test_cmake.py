@@ -61,5 +61,18 @@ class ExampleBuild(unittest.TestCase):
         self.assertEqual(subprocess.run([program], stdout=subprocess.PIPE).stdout, b"total 72\n")
 
 
+    def test_builds_through_the_installed_package(self):
+        prefix = os.path.join(self.root, "prefix")
+        self.cmake("--install", BUILD_DIR, "--prefix", prefix)
+        for f in ("bin/sovra", "bin/JP_KATA.CFG", "bin/JP_HEN.CFG", "bin/KUGIRI.CFG",
+                  "share/man/man1/sovra.1"):
+            self.assertTrue(os.path.exists(os.path.join(prefix, f)), f)
+        self.cmake("-S", self.src, "-B", self.build,
+                   "-Dsovra_DIR=" + os.path.join(prefix, "lib", "cmake", "sovra"))
+        self.build_example()
+        program = os.path.join(self.build, "shapes")
+        self.assertEqual(subprocess.run([program], stdout=subprocess.PIPE).stdout, b"total 72\n")
+
+
 if __name__ == "__main__":
     e2e.main()
