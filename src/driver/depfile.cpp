@@ -11,6 +11,7 @@
 #include "driver/srcfile.h"
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
+#include "foundation/dospath.h"
 
 namespace {
 
@@ -98,6 +99,10 @@ void DepNote(const char* szFile, bool bHeader) {
 }
 
 int WriteDepFile(const char* szDepFile, const char* szSource) {
+    // A source without an output name was reported by the run already.
+    char szExt[NAMEBUF] = {};
+    dos::fnsplit(szSource, nullptr, nullptr, nullptr, szExt);
+    if (!*szExt) return -1;
     char szTarget[PATHBUF] = {};
     if (JcpName2CppName(szTarget, szSource) != 0) return -1;
     if (WriteAtomically(dos::OsPath(szDepFile).c_str(), Rules(Absolute(szTarget))) == 0) return 0;

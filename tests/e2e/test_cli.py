@@ -77,6 +77,13 @@ class DepFile(unittest.TestCase):
                              sorted_prereqs(expected))
             self.assertEqual(sorted(os.listdir(c.path("out"))), ["MAIN.d"])
 
+    def test_no_dependency_file_for_a_source_without_an_output_name(self):
+        with e2e.Case() as c:
+            c.write("TEST", "x = 1;\n")
+            r = c.run("--depfile", "TEST.d", "TEST")
+            self.assertEqual((r.rc, r.out), (1, e2e.BANNER + b"SourceFileName Err TEST\n"))
+            self.assertEqual(os.listdir(c.src), ["TEST"])
+
 
 def sorted_prereqs(text):
     """The rule with its prerequisites in a fixed order, the phony targets as they stand."""
