@@ -43,6 +43,8 @@ static_assert(WORDBUF >= RECBUF, "any run of a line fits a word buffer");
 
 const char szStructJ[] = "\x82\x93\x82\x94\x82\x92\x82\x95\x82\x83\x82\x94"; // ｓｔｒｕｃｔ
 const char szClassJ[] = "\x82\x83\x82\x8C\x82\x81\x82\x93\x82\x93";          // ｃｌａｓｓ
+const char szIncludeJ[] =
+    "\x81\x94\x82\x89\x82\x8E\x82\x83\x82\x8C\x82\x95\x82\x84\x82\x85"; // ＃ｉｎｃｌｕｄｅ
 
 // Columns of the comment that replaces the source's one on a declaration: 41, 45, 49, ...
 constexpr int NEWCOMMENTCRM = 41;
@@ -58,9 +60,21 @@ void ClearWorkBuffers() {
     strComment.Clear();
 }
 
+// The passes take a line whose active block, as read, holds ＃ｉｎｃｌｕｄｅ for an include line
+// and translate the header it names; so such a line is brought to half width first and then
+// named like an ASCII one.
+void HalfWidthIncludeLine(const char* _szLineJ) {
+    const char* p = strstr(_szLineJ, szIncludeJ);
+    if (!p || p - _szLineJ >= GetActiveBlockLen(_szLineJ)) return;
+    char szHan[RECBUF] = {};
+    Str2Han(szHan, szActiveLine);
+    strActiveLine << szHan;
+}
+
 // An include line is lowered so that ".JHP" is found as well; double-byte characters are
 // stepped over, since their trail byte may be a capital letter.
-void LowerIncludeLine() {
+void LowerIncludeLine(const char* _szLineJ) {
+    HalfWidthIncludeLine(_szLineJ);
     if (!(strActiveLine | "#include")) return;
     for (char* p = szActiveLine; *p; p += JCharLen(p))
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
@@ -178,7 +192,7 @@ int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum
     WORDSTR WordStr;
     WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
     const int iCommentCrm = GetActiveBlock(szActiveLine, szLineJ);
-    LowerIncludeLine();
+    LowerIncludeLine(_szLineJ);
     const int KataChangeFLG = TranslateActiveLine(_szFile, _iLineNum, _KataDic, _HensuDic);
     Str2Han(_szLineA, szLineA);
     DelEndSpace(_szLineA);

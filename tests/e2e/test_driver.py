@@ -65,12 +65,11 @@ class Translation(unittest.TestCase):
             c.write("DATA.JHP", "")
             c.write("MAIN.JCP", '#include "DATA.JHP"\n＃ｉｎｃｌｕｄｅ　”ＤＡＴＡ．ＪＨＰ”\n')
             r = c.run("MAIN.JCP")
-            # The full-width line is passed over as a name already handled; the translator
-            # leaves its extension as it stands, and reports the name it does not know.
-            self.assertEqual(r.out, out("searching DATA.JHP", "searching MAIN.JCP",
-                                        "MAIN.JCP(2):undefined symbol ＤＡＴＡ．ＪＨＰ"))
+            # The full-width line is passed over as a name already handled, and translated
+            # like the ASCII one.
+            self.assertEqual(r.out, out("searching DATA.JHP", "searching MAIN.JCP"))
             self.assertEqual(c.read("MAIN.CPP"),
-                             e2e.sjis('#include "data.hpp"\n#include "DATA.JHP"\n'))
+                             e2e.sjis('#include "data.hpp"\n#include "data.hpp"\n'))
 
 
 class Includes(unittest.TestCase):

@@ -26,7 +26,8 @@ const SJCHAR SjTable[] = {
     {"タ", 0x835E}, {"デ", 0x8366}, {"義", 0x8B60}, {"型", 0x8C5E}, {"計", 0x8C76}, {"個", 0x8CC2},
     {"合", 0x8D87}, {"山", 0x8E52}, {"算", 0x8E5A}, {"釈", 0x8EDF}, {"数", 0x9094}, {"整", 0x90AE},
     {"値", 0x926C}, {"注", 0x928D}, {"長", 0x92B7}, {"定", 0x92E8}, {"点", 0x935F}, {"日", 0x93FA},
-    {"付", 0x9574}, {"方", 0x95FB}, {"未", 0x96A2}, {"両", 0x97BC}, {"加", 0x89C1},
+    {"付", 0x9574}, {"方", 0x95FB}, {"未", 0x96A2}, {"両", 0x97BC}, {"加", 0x89C1}, {"＃", 0x8194},
+    {"”", 0x8168},  {"．", 0x8144},
 };
 
 int Utf8Len(unsigned char c) {
@@ -200,6 +201,12 @@ TEST_F(J2CTest, IncludeLinesNameTheirHppHeaderInLowerCase) {
         // Only single bytes are lowered: the trail byte of 山 is 'R'.
         {Sj("#include \"山.JHP\"\n"), Sj("#include \"山.hpp\"\n"), Undefined("山")},
         {"#include \"a.h\" // A.jhp\n", "#include \"a.h\" // A.jhp\n", ""},
+        // Written in full width, as the passes take it, it comes out like the ASCII line.
+        // The comment keeps its column, 38.
+        {Sj("＃ｉｎｃｌｕｄｅ　”ＤＡＴＡ．ＪＨＰ”　// 注\n"),
+         "#include \"data.hpp\"" + std::string(19, ' ') + Sj("// 注\n"), ""},
+        {Sj("x = 1; // ＃ｉｎｃｌｕｄｅ”Ａ．ＪＨＰ”\n"),
+         Sj("x = 1; // ＃ｉｎｃｌｕｄｅ”Ａ．ＪＨＰ”\n"), ""},
     });
 }
 
