@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer,
-# with warnings as errors, and runs every test in both builds.
+# with warnings as errors, and runs every test in both builds; then fuzzes every target at once
+# for SOVRA_FUZZ_SECONDS seconds (default 30; 0 skips the fuzz run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -13,3 +14,8 @@ for variant in build build-asan; do
     cmake --build $variant -j "$jobs"
     (cd $variant && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
 done
+fuzz_seconds=${SOVRA_FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" != 0 ]; then
+    echo "== fuzz ($fuzz_seconds s a target)"
+    scripts/fuzz.sh "$fuzz_seconds"
+fi

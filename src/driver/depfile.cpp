@@ -1,9 +1,7 @@
 #include "driver/depfile.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -56,25 +54,16 @@ std::string Rules(const std::string& sTarget) {
     return s;
 }
 
-// Writes under a temporary name in the same directory and renames it over szPath.
+// Written whole or not at all, so that make never reads half a rule.
 int WriteAtomically(const char* szPath, const std::string& sText) {
-    std::string sTmp = std::string(szPath) + ".XXXXXX";
-    int fd = mkstemp(sTmp.data());
-    if (fd < 0) return -1;
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask); // as an ordinary new file, not mkstemp's 0600
-    FILE* fp = fdopen(fd, "w");
-    if (!fp) {
-        close(fd);
-        unlink(sTmp.c_str());
+    FILE* fp = dos::OpenTemp(szPath, "wb");
+    if (!fp) return -1;
+    const bool bWritten = std::fwrite(sText.data(), 1, sText.size(), fp) == sText.size();
+    if (!bWritten) {
+        dos::fclose(fp); // removes the temporary file
         return -1;
     }
-    bool bOk = std::fwrite(sText.data(), 1, sText.size(), fp) == sText.size();
-    bOk = std::fclose(fp) == 0 && bOk;
-    if (bOk && std::rename(sTmp.c_str(), szPath) == 0) return 0;
-    unlink(sTmp.c_str());
-    return -1;
+    return dos::CommitTemp(fp, szPath);
 }
 
 // Absolute, so that make and CMake find the file from any directory.
@@ -105,7 +94,7 @@ int WriteDepFile(const char* szDepFile, const char* szSource) {
     if (!*szExt) return -1;
     char szTarget[PATHBUF] = {};
     if (JcpName2CppName(szTarget, szSource) != 0) return -1;
-    if (WriteAtomically(dos::OsPath(szDepFile).c_str(), Rules(Absolute(szTarget))) == 0) return 0;
+    if (WriteAtomically(szDepFile, Rules(Absolute(szTarget))) == 0) return 0;
     std::printf("Dependency File Write Err %s\n", szDepFile);
     return -1;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unordered_set>
 #include <vector>
 
 #include "dictionary/adddichn.h"
@@ -15,10 +17,12 @@
 #include "driver/addinc.h"
 #include "driver/depfile.h"
 #include "driver/include.h"
+#include "driver/runlock.h"
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
+#include "foundation/stackroom.h"
 #include "foundation/str00.h"
 #include "translation/getactbl.h"
 #include "translation/j2c.h"
@@ -42,6 +46,11 @@ constexpr int FINDALL = dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC;
 // done before and after a header is kept out of those frames (noinline), so that a level
 // costs a few hundred bytes of stack.
 //
+// Stack kept free for a header one level deeper, far more than the deepest work of a level (the
+// line translator, the builders, a message) needs: a chain of headers nested deeper than the
+// stack allows stops there with a message of its own instead of overrunning the stack.
+constexpr size_t NESTROOM = 128 * 1024;
+
 // The buffers of one SourceFile level.
 struct SRCBUF {
     char szCppFile[PATHBUF];
@@ -51,14 +60,19 @@ struct SRCBUF {
 
 // The output pass's buffers: the translated line, which may grow far past 255 bytes, and the
 // line read ahead.
+struct PIECE {
+    char szRec[RECBUF];
+    bool bFull; // it filled the record: more of its line follows
+};
 struct OUTPASSBUF {
     char szOutRec[OUTBUF];
-    char szNext[RECBUF];
+    PIECE Piece[2];
 };
 
 // First place where szKey begins at a character boundary of szText, or null.
 const char* FindAtChar(const char* szText, const char* szKey) {
     const size_t n = std::strlen(szKey);
+    if (!std::strstr(szText, szKey)) return nullptr; // nowhere, so at no character either
     for (const char* p = szText; *p; p += JCharLen(p))
         if (std::strncmp(p, szKey, n) == 0) return p;
     return nullptr;
@@ -85,8 +99,9 @@ void ClosePass(FILE* fp, const char* szFile) {
 [[gnu::noinline]] void IncludePathPass(FILE* Sys010, SRCBUF& Buf, const char* szFile,
                                        INCLUDE& Include) {
     STR strRec(RECBUF, Buf.szRec);
+    // A "//INCLUDE=" line begins with "//" in any letter case: other lines are no directive.
     while (Read(strRec, Sys010) != -1)
-        AddIncludePath(Buf.szRec, Include);
+        if (Buf.szRec[0] == '/' && Buf.szRec[1] == '/') AddIncludePath(Buf.szRec, Include);
     ClosePass(Sys010, szFile);
 }
 
@@ -185,11 +200,40 @@ bool IsFullPiece(const char* szRec) {
     return n == RECBUF - 1 && szRec[n - 1] != '\n';
 }
 
+// True when the last byte of sz is a lead byte without its partner.
+bool EndsInsideChar(const char* sz) {
+    const char* npLast = sz;
+    for (const char* p = sz; *p; p += JCharLen(p))
+        npLast = p;
+    return IsLead(static_cast<unsigned char>(*npLast)) && !npLast[1];
+}
+
+// The next piece of the source, -1 at its end. A full piece that ends inside a double-byte
+// character hands the character's lead byte on to the next piece (cCarry), so that every piece
+// is scanned from a character boundary: started on a trail byte, a piece would be read out of
+// step, its words cut wrongly and a final lead-range byte would take the line feed with it.
+int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
+    const int iCarry = cCarry ? 1 : 0;
+    STR strRec(RECBUF - iCarry, Piece.szRec + iCarry);
+    Piece.szRec[0] = cCarry;
+    const int iRead = Read(strRec, fp);
+    cCarry = 0;
+    if (iRead == -1 && !iCarry) return -1;
+    Piece.bFull = IsFullPiece(Piece.szRec);
+    if (Piece.bFull && EndsInsideChar(Piece.szRec)) {
+        cCarry = Piece.szRec[RECBUF - 2];
+        Piece.szRec[RECBUF - 2] = '\0';
+    }
+    return 0;
+}
+
 [[gnu::noinline]] int OutputPass(SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     FILE* Sys010 = dos::fopen(szFile, "rt");
     if (!Sys010) return Nandeka(szFile);
-    FILE* Sys100 = dos::fopen(Buf.szCppFile, "wt");
+    // Written under a temporary name beside the output and put in its place when complete, so
+    // that no reader sees half an output and a run stopped midway leaves the previous one.
+    FILE* Sys100 = dos::OpenTemp(Buf.szCppFile, "wt");
     if (!Sys100) {
         dos::fclose(Sys010);
         return Nandeka(Buf.szCppFile);
@@ -198,24 +242,25 @@ bool IsFullPiece(const char* szRec) {
     // Laid once: J2C writes nothing after its line's terminator, so clearing the previous
     // line's bytes hands it a zero-filled buffer without clearing 32 KiB a line.
     STR strOutRec(OUTBUF, Out->szOutRec);
-    STR strCur(RECBUF, Buf.szRec);
-    STR strNext(RECBUF, Out->szNext);
-    STR* pCur = &strCur;
-    STR* pNext = &strNext;
+    PIECE* pCur = &Out->Piece[0];
+    PIECE* pNext = &Out->Piece[1];
+    char cCarry = 0;
     size_t iUsed = 0;
-    int iRead = Read(*pCur, Sys010);
+    int iRead = ReadPiece(*pCur, Sys010, cCarry);
     for (int iLine = 1; iRead != -1; ++iLine) {
-        iRead = Read(*pNext, Sys010);
+        iRead = ReadPiece(*pNext, Sys010, cCarry);
         std::memset(Out->szOutRec, 0, iUsed);
-        J2C(pCur->GetAdd(), Out->szOutRec, szFile, iLine, &KataDic, &HensuDic);
-        if (iRead != -1 && IsFullPiece(pCur->GetAdd())) JoinPiece(Out->szOutRec, pCur->GetAdd());
+        J2C(pCur->szRec, Out->szOutRec, szFile, iLine, &KataDic, &HensuDic);
+        if (iRead != -1 && pCur->bFull) JoinPiece(Out->szOutRec, pCur->szRec);
         if (Write(strOutRec, Sys100) != 0) std::printf("Write Err (%s)\n", Buf.szCppFile);
         iUsed = std::strlen(Out->szOutRec) + 1;
         std::swap(pCur, pNext);
     }
     dos::fclose(Sys010);
-    // A failed close can lose the last lines written: reported like a failed write.
-    if (dos::fclose(Sys100) != 0) std::printf("Close Err (%s)\n", Buf.szCppFile);
+    // A failed close can lose the last lines written, and a failed rename keeps the previous
+    // output: either way the new output is not put in place, and that is reported as a failed
+    // close of it.
+    if (dos::CommitTemp(Sys100, Buf.szCppFile) != 0) std::printf("Close Err (%s)\n", Buf.szCppFile);
     return 0;
 }
 
@@ -280,6 +325,79 @@ int AddRedoRecord(const char* szRedoCheckDB, const char* szMode, const char* _sz
     return iWrite == 0 && iClose == 0 ? 0 : 1;
 }
 
+// Whether a record appended to the database reads back as itself: no Ctrl-Z ends the file
+// early, and its last record has its line end.
+bool AppendsReadBack(const char* szRedoCheckDB) {
+    FILE* fp = dos::fopen(szRedoCheckDB, "rb");
+    if (!fp) return false;
+    char szBuf[4096];
+    char cLast = '\n';
+    bool bCtrlZ = false;
+    for (size_t n; (n = std::fread(szBuf, 1, sizeof szBuf, fp)) > 0; cLast = szBuf[n - 1])
+        bCtrlZ = bCtrlZ || std::memchr(szBuf, 0x1A, n);
+    dos::fclose(fp);
+    return !bCtrlZ && cLast == '\n';
+}
+
+// The records of the database as this process last read or wrote them, with the file's state
+// then. While the file is as the run left it, a name is looked up here rather than in every
+// record at every include line, which made a run with many headers quadratic; the file is
+// still created and appended to as before, and read again whenever it changed.
+class REDOMIRROR {
+  public:
+    bool IsCurrent(const char* szRedoCheckDB) const {
+        struct stat st;
+        return bValid && State(szRedoCheckDB, st) && Same(st, stFile);
+    }
+    // Reads every record of the open database and closes it.
+    void Load(FILE* fp, STR& strRec, const char* szRedoCheckDB) {
+        Names.clear();
+        while (Read(strRec, fp) != -1) {
+            DropLineEnd(strRec.GetAdd());
+            Names.insert(strRec.GetAdd());
+        }
+        dos::fclose(fp);
+        bValid = AppendsReadBack(szRedoCheckDB) && State(szRedoCheckDB, stFile);
+    }
+    // After the database was made with _szFile as its record; iResult is AddRedoRecord's.
+    int Started(const char* szRedoCheckDB, int iResult, const char* _szFile) {
+        Names.clear();
+        Names.insert(_szFile);
+        bValid = iResult == 0 && State(szRedoCheckDB, stFile);
+        return iResult;
+    }
+    bool Has(const char* _szFile) const { return Names.count(_szFile) != 0; }
+    // After _szFile was appended; the mirror holds on only when the file grew by that record.
+    int Added(const char* szRedoCheckDB, int iResult, const char* _szFile) {
+        struct stat st;
+        const off_t iRecord = static_cast<off_t>(std::strlen(_szFile) + 2); // with CR LF
+        bValid = bValid && iResult == 0 && State(szRedoCheckDB, st) &&
+                 st.st_size == stFile.st_size + iRecord;
+        if (bValid) stFile = st;
+        Names.insert(_szFile);
+        return iResult;
+    }
+
+  private:
+    static bool State(const char* szRedoCheckDB, struct stat& st) {
+        return ::stat(dos::OsPath(szRedoCheckDB).c_str(), &st) == 0;
+    }
+    static bool Same(const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+               a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+
+    bool bValid = false;
+    struct stat stFile = {};
+    std::unordered_set<std::string> Names;
+};
+
+REDOMIRROR& RedoMirror() {
+    static REDOMIRROR Mirror;
+    return Mirror;
+}
+
 // The configuration file szName beside the executable, whole: a path too long to open is
 // reported by the loader that can't open it, never cut into another file's name.
 std::string CfgPath(const char* szDrive, const char* szDirectry, const char* szName) {
@@ -295,6 +413,9 @@ void RemoveRedoCheckDB() {
 } // namespace
 
 int MainProc(const char* szFile, const char* szExe) {
+    // Before the first working file is made and until the last is removed: runs that share
+    // the working files' directory take turns.
+    RUNLOCK RunLock;
     JC_DIC KataDic;
     JC_DIC HensuDic;
     INCLUDE Include;
@@ -347,6 +468,11 @@ int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourc
     std::unique_ptr<char[]> szFullPath(new char[PATHBUF]());
     const int iFound = FindHeader(Include, _szActive, szSourceFile, iLine, szFullPath.get());
     if (iFound != 1) return iFound;
+    if (StackRoom() < NESTROOM) {
+        std::printf("%s(%d):include nesting too deep [%s]\n", szSourceFile, iLine,
+                    szFullPath.get());
+        return -1;
+    }
     SourceFile(szFullPath.get(), szExe, KataDic, HensuDic, Include);
     return 0;
 }
@@ -362,17 +488,18 @@ int CheckRedo(const char* _szFile) {
     // Without a database, or for a name no record holds whole, nothing can be recorded.
     if (!*Buf->szRedoCheckDB || std::strlen(_szFile) > PATHBUF - 1) return 1;
     STR strRec(PATHBUF + 1, Buf->szFile);
-    FILE* fp = dos::fopen(Buf->szRedoCheckDB, "rt");
-    if (!fp) return AddRedoRecord(Buf->szRedoCheckDB, "wt", _szFile, strRec);
-    while (Read(strRec, fp) != -1) {
-        DropLineEnd(Buf->szFile);
-        if (strRec == _szFile) {
-            dos::fclose(fp);
-            return 1;
+    REDOMIRROR& Mirror = RedoMirror();
+    if (!Mirror.IsCurrent(Buf->szRedoCheckDB)) {
+        FILE* fp = dos::fopen(Buf->szRedoCheckDB, "rt");
+        if (!fp) {
+            const int iResult = AddRedoRecord(Buf->szRedoCheckDB, "wt", _szFile, strRec);
+            return Mirror.Started(Buf->szRedoCheckDB, iResult, _szFile);
         }
+        Mirror.Load(fp, strRec, Buf->szRedoCheckDB);
     }
-    dos::fclose(fp);
-    return AddRedoRecord(Buf->szRedoCheckDB, "at", _szFile, strRec);
+    if (Mirror.Has(_szFile)) return 1;
+    const int iResult = AddRedoRecord(Buf->szRedoCheckDB, "at", _szFile, strRec);
+    return Mirror.Added(Buf->szRedoCheckDB, iResult, _szFile);
 }
 
 void GetRedoCheckDBName(char* szRedoCheckDB) {

@@ -1,15 +1,19 @@
 // DOS file modes on Linux: text streams translate line ends in a cookie stream over a file
-// descriptor; binary streams are plain stdio. Every stream opened here is remembered until closed.
+// descriptor; binary streams are plain stdio. Every stream opened here is remembered until closed,
+// and so is the name of a file written under a temporary name until it is put in place.
 #include "foundation/dosfile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_set>
+#include <unordered_map>
 
+#include "foundation/dircache.h"
 #include "translation/jctype.h"
 
 namespace dos {
@@ -18,17 +22,36 @@ namespace {
 
 constexpr char CTRLZ = 0x1A;
 
-std::unordered_set<FILE*>& Registry() {
-    static std::unordered_set<FILE*> open;
+// Every open stream, with the temporary name of its file for a stream of OpenTemp ("" else).
+using REGISTRY = std::unordered_map<FILE*, std::string>;
+
+REGISTRY& Registry() {
+    static REGISTRY open;
     return open;
+}
+
+// Closes fp; a temporary file that is not put in place is removed, never left behind.
+int CloseRegistered(FILE* fp, const std::string& sTemp) {
+    const int iResult = ::fclose(fp);
+    if (!sTemp.empty()) ::unlink(sTemp.c_str());
+    return iResult;
 }
 
 // ---- text streams ----
 
+// A reading stream keeps the file's bytes in Raw, from which both stdio (the stream itself is
+// unbuffered) and ReadTextLine take them in order. They are translated as they are taken: CR LF
+// becomes LF, a lone CR stays, and a Ctrl-Z ends the file; so a line is found by one search for
+// its LF, where only the CR just before it can drop out.
 struct TextFile {
+    explicit TextFile(int iFd) : fd(iFd) {}
     int fd;
-    int iCarry;     // a raw byte read ahead past a chunk's final CR, or -1
-    bool bCtrlZEnd; // a Ctrl-Z was met: the file has ended for good
+    FILE* fp = nullptr;  // the stream, while it is a reading one
+    bool bEnd = false;   // no byte follows Raw: the end of the file, a Ctrl-Z or a read error
+    bool bError = false; // that end was a read error
+    size_t iPos = 0;     // Raw[iPos, iLen): bytes read and not yet taken
+    size_t iLen = 0;
+    char Raw[8192];
 };
 
 ssize_t ReadRetry(int fd, char* p, size_t n) {
@@ -39,49 +62,65 @@ ssize_t ReadRetry(int fd, char* p, size_t n) {
     return r;
 }
 
-// Translates buf[0..n) in place: CR LF becomes LF, Ctrl-Z ends the file. A CR that ends the
-// chunk is paired with one byte read ahead, so a CR LF split across two reads is still one LF.
-ssize_t TranslateIn(TextFile* tf, char* buf, size_t n) {
-    size_t out = 0;
-    for (size_t i = 0; i < n; ++i) {
-        char c = buf[i];
-        if (c == CTRLZ) {
-            tf->bCtrlZEnd = true;
-            break;
+// At least iWant bytes in Raw[iPos, iLen) where the file still has them: what is left moves to
+// the front and more is read behind it.
+void Refill(TextFile* tf, size_t iWant) {
+    while (!tf->bEnd && tf->iLen - tf->iPos < iWant) {
+        std::memmove(tf->Raw, tf->Raw + tf->iPos, tf->iLen - tf->iPos);
+        tf->iLen -= tf->iPos;
+        tf->iPos = 0;
+        ssize_t r = ReadRetry(tf->fd, tf->Raw + tf->iLen, sizeof tf->Raw - tf->iLen);
+        if (r <= 0) {
+            tf->bEnd = true;
+            tf->bError = r < 0;
+            return;
         }
-        if (c == '\r') {
-            if (i + 1 < n) {
-                if (buf[i + 1] == '\n') {
-                    c = '\n';
-                    ++i;
-                }
-            } else {
-                char cNext;
-                ssize_t r = ReadRetry(tf->fd, &cNext, 1);
-                if (r < 0) return -1;
-                if (r == 1 && cNext == '\n') c = '\n';
-                if (r == 1 && cNext != '\n') tf->iCarry = static_cast<unsigned char>(cNext);
-            }
+        if (const void* np = std::memchr(tf->Raw + tf->iLen, CTRLZ, static_cast<size_t>(r))) {
+            r = static_cast<const char*>(np) - (tf->Raw + tf->iLen);
+            tf->bEnd = true;
         }
-        buf[out++] = c;
+        tf->iLen += static_cast<size_t>(r);
     }
-    return static_cast<ssize_t>(out);
 }
 
 ssize_t TextRead(void* cookie, char* buf, size_t size) {
     TextFile* tf = static_cast<TextFile*>(cookie);
-    if (tf->bCtrlZEnd || size == 0) return 0;
     size_t n = 0;
-    if (tf->iCarry >= 0) {
-        buf[n++] = static_cast<char>(tf->iCarry);
-        tf->iCarry = -1;
+    while (n < size) {
+        Refill(tf, 2); // a CR and what follows it
+        if (tf->iPos == tf->iLen) break;
+        char c = tf->Raw[tf->iPos++];
+        if (c == '\r' && tf->iPos < tf->iLen && tf->Raw[tf->iPos] == '\n') {
+            c = '\n';
+            tf->iPos++;
+        }
+        buf[n++] = c;
     }
-    if (n < size) {
-        ssize_t r = ReadRetry(tf->fd, buf + n, size - n);
-        if (r < 0) return -1;
-        n += static_cast<size_t>(r);
-    }
-    return TranslateIn(tf, buf, n);
+    return n == 0 && tf->bError ? -1 : static_cast<ssize_t>(n);
+}
+
+// The reading text streams, by their FILE, and the one looked up last (lines are read from one
+// stream at a time).
+std::unordered_map<FILE*, TextFile*>& Readers() {
+    static std::unordered_map<FILE*, TextFile*> Map;
+    return Map;
+}
+FILE* pLastReader = nullptr;
+TextFile* pLastText = nullptr;
+
+TextFile* ReaderOf(FILE* fp) {
+    if (fp == pLastReader) return pLastText;
+    const auto it = Readers().find(fp);
+    if (it == Readers().end()) return nullptr;
+    pLastReader = fp;
+    pLastText = it->second;
+    return pLastText;
+}
+
+void ForgetReader(TextFile* tf) {
+    if (!tf->fp) return;
+    Readers().erase(tf->fp);
+    if (pLastReader == tf->fp) pLastReader = nullptr;
 }
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -99,13 +138,28 @@ ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
     TextFile* tf = static_cast<TextFile*>(cookie);
     char out[8192];
     size_t n = 0;
-    for (size_t i = 0; i < size; ++i) {
+    // The text between two LFs moves in one piece, or in several where it fills the buffer.
+    for (size_t i = 0; i < size;) {
+        const void* np = std::memchr(buf + i, '\n', size - i);
+        const size_t iLf = np ? static_cast<size_t>(static_cast<const char*>(np) - buf) : size;
+        while (i < iLf) {
+            if (n == sizeof out) {
+                if (!WriteAll(tf->fd, out, n)) return -1;
+                n = 0;
+            }
+            const size_t k = std::min(iLf - i, sizeof out - n);
+            std::memcpy(out + n, buf + i, k);
+            n += k;
+            i += k;
+        }
+        if (iLf == size) break;
         if (n + 2 > sizeof out) {
             if (!WriteAll(tf->fd, out, n)) return -1;
             n = 0;
         }
-        if (buf[i] == '\n') out[n++] = '\r';
-        out[n++] = buf[i];
+        out[n++] = '\r';
+        out[n++] = '\n';
+        ++i;
     }
     if (!WriteAll(tf->fd, out, n)) return -1;
     return static_cast<ssize_t>(size);
@@ -113,6 +167,7 @@ ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
 
 int TextClose(void* cookie) {
     TextFile* tf = static_cast<TextFile*>(cookie);
+    ForgetReader(tf);
     int iResult = ::close(tf->fd);
     delete tf;
     return iResult;
@@ -122,6 +177,27 @@ int TextClose(void* cookie) {
 bool IsDirectory(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A text stream over fd ('r' reading, else writing), which it closes; null on failure, fd closed.
+FILE* TextStream(int fd, char cMode) {
+    TextFile* tf = new TextFile(fd);
+    cookie_io_functions_t io = {};
+    io.read = cMode == 'r' ? TextRead : nullptr;
+    io.write = cMode == 'r' ? nullptr : TextWrite;
+    io.close = TextClose;
+    // The descriptor appends by itself (O_APPEND), so the stream is opened for plain writing.
+    FILE* fp = ::fopencookie(tf, cMode == 'r' ? "r" : "w", io);
+    if (!fp) {
+        TextClose(tf);
+        return nullptr;
+    }
+    if (cMode == 'r') {
+        std::setvbuf(fp, nullptr, _IONBF, 0);
+        tf->fp = fp;
+        Readers()[fp] = tf;
+    }
+    return fp;
 }
 
 FILE* OpenText(const std::string& sPath, char cMode) {
@@ -134,15 +210,7 @@ FILE* OpenText(const std::string& sPath, char cMode) {
         ::close(fd);
         return nullptr;
     }
-    TextFile* tf = new TextFile{fd, -1, false};
-    cookie_io_functions_t io = {};
-    io.read = cMode == 'r' ? TextRead : nullptr;
-    io.write = cMode == 'r' ? nullptr : TextWrite;
-    io.close = TextClose;
-    // The descriptor appends by itself (O_APPEND), so the stream is opened for plain writing.
-    FILE* fp = ::fopencookie(tf, cMode == 'r' ? "r" : "w", io);
-    if (!fp) TextClose(tf);
-    return fp;
+    return TextStream(fd, cMode);
 }
 
 FILE* OpenBinary(const std::string& sPath, const char* szMode) {
@@ -156,46 +224,9 @@ FILE* OpenBinary(const std::string& sPath, const char* szMode) {
 
 // ---- case-insensitive path lookup ----
 
-unsigned char FoldAscii(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// Equal but for the case of ASCII letters outside double-byte characters.
-bool SameIgnoringCase(const char* a, const char* b) {
-    while (*a && *b) {
-        unsigned char ca = static_cast<unsigned char>(*a);
-        unsigned char cb = static_cast<unsigned char>(*b);
-        if (IsLead(ca)) {
-            if (ca != cb || a[1] != b[1]) return false;
-            if (!a[1]) return true;
-            a += 2;
-            b += 2;
-            continue;
-        }
-        if (FoldAscii(ca) != FoldAscii(cb)) return false;
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
 bool Exists(const std::string& sPath) {
     struct stat st;
     return ::lstat(sPath.c_str(), &st) == 0;
-}
-
-// The entry of directory sDir that names sName ignoring case, the first in byte order (an exact
-// match was already ruled out by the caller); empty when there is none.
-std::string MatchInDir(const std::string& sDir, const std::string& sName) {
-    DIR* d = ::opendir(sDir.empty() ? "." : sDir.c_str());
-    if (!d) return std::string();
-    std::string sBest;
-    while (const dirent* e = ::readdir(d)) {
-        if (!SameIgnoringCase(e->d_name, sName.c_str())) continue;
-        if (sBest.empty() || std::strcmp(e->d_name, sBest.c_str()) < 0) sBest = e->d_name;
-    }
-    ::closedir(d);
-    return sBest;
 }
 
 // Resolves the components of sPath (separators already '/') one by one; the first component
@@ -223,6 +254,46 @@ std::string Resolve(const std::string& sPath) {
     return sOut;
 }
 
+// ---- files written whole ----
+
+// The file that writing to szPath writes: through a symbolic link to its target, as opening
+// for writing does, so that putting a new file in place keeps the link.
+std::string WriteTarget(const char* szPath) {
+    const std::string sPath = OsPath(szPath);
+    struct stat st;
+    if (::lstat(sPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
+    char* szReal = ::realpath(sPath.c_str(), nullptr);
+    if (!szReal) return sPath;
+    const std::string sReal(szReal);
+    std::free(szReal);
+    return sReal;
+}
+
+// Opening sTarget for writing would be refused: a directory, or a file without write permission.
+bool Unwritable(const std::string& sTarget) {
+    struct stat st;
+    if (::stat(sTarget.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) || ::access(sTarget.c_str(), W_OK) != 0;
+}
+
+// The template of a temporary name beside sTarget: ".NAME.XXXXXX", NAME cut between characters
+// where the whole would not be a valid file name.
+std::string TempTemplate(const std::string& sTarget) {
+    const size_t iName = sTarget.rfind('/') + 1; // 0 without a directory
+    const char* szName = sTarget.c_str() + iName;
+    const size_t iMax = NAME_MAX - std::strlen("..XXXXXX");
+    size_t n = 0;
+    while (szName[n] && n + JCharLen(szName + n) <= iMax)
+        n += JCharLen(szName + n);
+    return sTarget.substr(0, iName) + "." + std::string(szName, n) + ".XXXXXX";
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 } // namespace
 
 std::string OsPath(const char* szPath) {
@@ -247,22 +318,55 @@ FILE* fopen(const char* szPath, const char* szMode) {
     else if (!std::strcmp(szMode, "rb") || !std::strcmp(szMode, "wb") ||
              !std::strcmp(szMode, "r+b"))
         fp = OpenBinary(OsPath(szPath), szMode);
-    if (fp) Registry().insert(fp);
+    if (fp) Registry().emplace(fp, std::string());
     return fp;
 }
 
+FILE* OpenTemp(const char* szPath, const char* szMode) {
+    const bool bText = !std::strcmp(szMode, "wt");
+    if (!bText && std::strcmp(szMode, "wb")) return nullptr;
+    const std::string sTarget = WriteTarget(szPath);
+    if (Unwritable(sTarget)) return nullptr;
+    std::string sTemp = TempTemplate(sTarget);
+    const int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    ::fchmod(fd, 0666 & ~CurrentUmask()); // as a new file gets it, not mkstemp's 0600
+    FILE* fp = bText ? TextStream(fd, 'w') : ::fdopen(fd, "wb");
+    if (!fp) {
+        if (!bText) ::close(fd);
+        ::unlink(sTemp.c_str());
+        return nullptr;
+    }
+    Registry().emplace(fp, sTemp);
+    return fp;
+}
+
+int CommitTemp(FILE* fp, const char* szPath) {
+    auto it = Registry().find(fp);
+    const std::string sTemp = it == Registry().end() ? std::string() : it->second;
+    if (it != Registry().end()) Registry().erase(it);
+    const bool bClosed = ::fclose(fp) == 0;
+    if (bClosed && !sTemp.empty() && ::rename(sTemp.c_str(), WriteTarget(szPath).c_str()) == 0)
+        return 0;
+    if (!sTemp.empty()) ::unlink(sTemp.c_str());
+    return -1;
+}
+
 int fclose(FILE* fp) {
-    Registry().erase(fp);
-    return ::fclose(fp);
+    auto it = Registry().find(fp);
+    if (it == Registry().end()) return ::fclose(fp);
+    const std::string sTemp = it->second;
+    Registry().erase(it);
+    return CloseRegistered(fp, sTemp);
 }
 
 int fcloseall() {
-    std::unordered_set<FILE*> open;
+    REGISTRY open;
     open.swap(Registry());
     int iCount = 0;
     bool bFailed = false;
-    for (FILE* fp : open) {
-        if (::fclose(fp) != 0) bFailed = true;
+    for (const auto& [fp, sTemp] : open) {
+        if (CloseRegistered(fp, sTemp) != 0) bFailed = true;
         ++iCount;
     }
     return bFailed ? -1 : iCount;
@@ -270,6 +374,38 @@ int fcloseall() {
 
 bool IsOpen(FILE* fp) {
     return Registry().count(fp) != 0;
+}
+
+int ReadTextLine(FILE* fp, char* szBuf, int iSize) {
+    TextFile* tf = ReaderOf(fp);
+    // A longer line than Raw holds at once is left to fgets, which reads the same bytes.
+    if (!tf || static_cast<size_t>(iSize) > sizeof tf->Raw / 2) return -1;
+    // iMax translated bytes at most; a CR LF among them takes one raw byte more.
+    const size_t iMax = static_cast<size_t>(iSize) - 1;
+    const void* npLf = nullptr;
+    if (tf->iLen - tf->iPos <= iMax || !(npLf = std::memchr(tf->Raw + tf->iPos, '\n', iMax + 1))) {
+        Refill(tf, iMax + 1);
+        npLf = std::memchr(tf->Raw + tf->iPos, '\n', std::min(tf->iLen - tf->iPos, iMax + 1));
+    }
+    // As fgets: nothing to read, or a read error, gives no line.
+    if (tf->iPos == tf->iLen || tf->bError) return 0;
+    const char* np = tf->Raw + tf->iPos;
+    size_t iTake = std::min(tf->iLen - tf->iPos, iMax); // raw bytes taken
+    size_t iOut = iTake;                                // bytes given
+    if (npLf) {
+        const size_t k = static_cast<size_t>(static_cast<const char*>(npLf) - np);
+        if (k > 0 && np[k - 1] == '\r') {
+            iTake = k + 1;
+            iOut = k;
+        } else if (k < iMax) {
+            iTake = iOut = k + 1;
+        }
+    }
+    std::memcpy(szBuf, np, iOut);
+    if (iTake > iOut) szBuf[iOut - 1] = '\n';
+    szBuf[iOut] = '\0';
+    tf->iPos += iTake;
+    return 1;
 }
 
 int remove(const char* szPath) {

@@ -25,4 +25,21 @@ bool IsOpen(FILE* fp);
 // remove() through OsPath.
 int remove(const char* szPath);
 
+// The next line of a text stream that dos::fopen opened for reading, as fgets(szBuf, iSize, fp)
+// gives it (iSize at least 2), taken without stdio's per-line work: 1 with the line in szBuf,
+// 0 when there is none (the end of the file, or a read error); -1 when fp is no such stream or
+// iSize passes 4096 (fgets then reads the same text).
+int ReadTextLine(FILE* fp, char* szBuf, int iSize);
+
+// A file written whole or not at all. OpenTemp opens a new file in szMode ("wt" or "wb") under
+// a temporary name beside szPath (".NAME.XXXXXX" in its directory), with the permissions of an
+// ordinary new file; null where opening szPath for writing would fail (a directory, a file
+// without write permission) or the file can't be made. CommitTemp closes such a stream and
+// renames its file over szPath as OsPath finds it (a file of another letter case is replaced; a
+// symbolic link is written through); 0, or -1 when the close or the rename failed, szPath then
+// left as it was. A temporary file never outlives its stream: closed by fclose or fcloseall
+// instead, or not put in place, it is removed.
+FILE* OpenTemp(const char* szPath, const char* szMode);
+int CommitTemp(FILE* fp, const char* szPath);
+
 } // namespace dos

@@ -57,6 +57,13 @@ std::string DeclOut(const std::string& sA) {
     return s + std::string(41 - s.size(), ' ') + "//  \n";
 }
 
+std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
 void SetMtime(const std::string& path, time_t t) {
     struct utimbuf ut = {t, t};
     ASSERT_EQ(utime(path.c_str(), &ut), 0);
@@ -218,6 +225,33 @@ TEST(RedoCheckTest, WithoutTmpTheDatabaseLiesInTheCurrentDirectory) {
     testutil::EnvVar tmp("TMP", nullptr);
     EXPECT_EQ(CheckRedo("A.JHP"), 0);
     EXPECT_EQ(testutil::ReadFile(dir / "redoinc.tmp"), "A.JHP\r\n");
+}
+
+// The answers follow the database as it is, also when it changed behind the run's back.
+TEST(RedoCheckTest, AnswersFollowTheDatabaseAsItIsNow) {
+    testutil::TempDir dir;
+    testutil::EnvVar tmp("TMP", (dir.Path() + "/").c_str());
+    const std::string sDB = dir / "redoinc.tmp";
+    EXPECT_EQ(CheckRedo("A"), 0);
+    EXPECT_EQ(CheckRedo("A"), 1);
+    std::remove(sDB.c_str());
+    EXPECT_EQ(CheckRedo("A"), 0);
+    testutil::WriteFile(sDB, "B\r\nCC\r\n");
+    EXPECT_EQ(CheckRedo("CC"), 1);
+    EXPECT_EQ(CheckRedo("A"), 0);
+    EXPECT_EQ(CheckRedo("A"), 1);
+    EXPECT_EQ(testutil::ReadFile(sDB), "B\r\nCC\r\nA\r\n");
+    // A last record without its line end takes the next name in, and a Ctrl-Z hides what
+    // follows it: names are found as the file reads.
+    testutil::WriteFile(sDB, "X");
+    EXPECT_EQ(CheckRedo("Y"), 0); // recorded as part of XY
+    EXPECT_EQ(CheckRedo("Y"), 0);
+    EXPECT_EQ(CheckRedo("Y"), 1);
+    EXPECT_EQ(testutil::ReadFile(sDB), "XY\r\nY\r\n");
+    testutil::WriteFile(sDB, "P\r\n\x1A");
+    EXPECT_EQ(CheckRedo("Q"), 0);
+    EXPECT_EQ(CheckRedo("Q"), 0);
+    EXPECT_EQ(CheckRedo("P"), 1);
 }
 
 TEST_F(DriverTest, PassesFillTheDictionariesAndTheOutputPassTranslates) {
@@ -423,6 +457,12 @@ TEST_F(DriverTest, PiecesOfAPhysicalLineAreJoinedAsTheyStood) {
          "x = 1;" + std::string(240, ' ') + "// " + std::string(20, 'z')},
         {"a double-byte character across the cut", std::string(254, 'e') + kMiteigi,
          std::string(254, 'e') + kMiteigi},
+        // The next piece starts at the character, not at its trail byte: the word is found whole.
+        {"a known word across the cut", std::string(253, 'e') + " " + kSeisu + " x;",
+         std::string(253, 'e') + " int x;"},
+        // Read from a trail byte in the lead range, the rest would be out of step to its end,
+        // where a lead-range byte would take the line end with it.
+        {"out of step after the cut", Repeat("\x8b\x8b", 150), Repeat("\x8b\x8b", 150)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);

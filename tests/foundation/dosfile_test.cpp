@@ -2,9 +2,13 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "foundation/buflen.h"
 #include "foundation/str00.h"
@@ -149,6 +153,50 @@ TEST(DosFile, CtrlZEndsTheFileForGood) {
     dos::fclose(fp);
 }
 
+// Lines read with Read from a text stream are what fgets gives on the translated text (at most
+// 255 bytes, up to and with a line feed), also where a CR LF falls on the edge of a record or of
+// the stream's buffer, and stdio reads on after them in step; a line longer than the fast
+// reader takes in one piece goes through fgets and gives the same.
+TEST(DosFile, LinesReadAsFgetsReadsTheText) {
+    TempDir dir;
+    std::mt19937 gen(7);
+    const std::string kPieces[] = {"a",
+                                   "\r\n",
+                                   "\r",
+                                   "\n",
+                                   std::string(1, '\0'),
+                                   "\x82\xA0",
+                                   std::string(254, 'x'),
+                                   std::string(300, 'y')};
+    for (int iRound = 0; iRound < 40; ++iRound) {
+        std::string sRaw;
+        while (sRaw.size() < 20000)
+            sRaw += kPieces[gen() % std::size(kPieces)];
+        if (iRound % 4 == 0) sRaw.insert(gen() % sRaw.size(), "\x1A");
+        WriteFile(dir / "T.TXT", sRaw);
+        const std::string sText = TextOf(sRaw);
+        for (int iSize : {RECBUF, PATHBUF + 1}) {
+            SCOPED_TRACE(iRound * 10 + (iSize == RECBUF));
+            std::vector<char> Buff(static_cast<size_t>(iSize));
+            STR strLine(iSize, Buff.data());
+            FILE* fp = dos::fopen((dir / "T.TXT").c_str(), "rt");
+            ASSERT_NE(fp, nullptr);
+            size_t iAt = 0;
+            for (int iLine = 0; iLine < 30 && Read(strLine, fp) != -1; ++iLine) {
+                size_t n = 0;
+                while (iAt + n < sText.size() && n + 1 < size_t(iSize) &&
+                       (n == 0 || sText[iAt + n - 1] != '\n'))
+                    ++n;
+                const std::string sLine = sText.substr(iAt, n);
+                ASSERT_EQ(std::string(Buff.data()), sLine.substr(0, sLine.find('\0')));
+                iAt += n;
+            }
+            EXPECT_EQ(Drain(fp), sText.substr(iAt));
+            dos::fclose(fp);
+        }
+    }
+}
+
 TEST(DosFile, BinaryModesAreUntouched) {
     TempDir tmp;
     const std::string sRaw = "a\r\nb\n\x1A\r";
@@ -272,6 +320,112 @@ TEST(DosFile, OpenRemoveAndReplaceInOtherCase) {
     EXPECT_EQ(dos::remove("b.jhp"), 0);
     EXPECT_TRUE(DirEntries().empty());
     EXPECT_NE(dos::remove("a.jhp"), 0);
+}
+
+// Sets the file-creation mask for the life of the object.
+class Umask {
+  public:
+    explicit Umask(mode_t mask) : old(umask(mask)) {}
+    ~Umask() { umask(old); }
+
+  private:
+    mode_t old;
+};
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(DosFile, TempFileIsPutInPlaceWhole) {
+    TempDir tmp;
+    Umask mask(027);
+    WriteFile("out.hpp", "old\r\n");
+    FILE* fp = dos::OpenTemp("OUT.HPP", "wt");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("a\nb\n", fp);
+    std::fflush(fp);
+    // Until then the output is the previous one; the new one has a name of its own beside it.
+    EXPECT_EQ(ReadFile("out.hpp"), "old\r\n");
+    const std::set<std::string> entries = DirEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string sTemp = *entries.begin();
+    EXPECT_EQ(sTemp.substr(0, 9), ".out.hpp.") << sTemp;
+    EXPECT_EQ(ReadFile(sTemp), "a\r\nb\r\n");
+    // Put in place over the file of another letter case, as a new file of this umask.
+    EXPECT_EQ(dos::CommitTemp(fp, "OUT.HPP"), 0);
+    EXPECT_FALSE(dos::IsOpen(fp));
+    EXPECT_EQ(DirEntries(), std::set<std::string>{"out.hpp"});
+    EXPECT_EQ(ReadFile("out.hpp"), "a\r\nb\r\n");
+    EXPECT_EQ(ModeOf("out.hpp"), 0640u);
+
+    // Binary, in a directory found in another letter case, under the name as written.
+    ASSERT_EQ(mkdir("sub", 0777), 0);
+    fp = dos::OpenTemp("SUB\\NEW.BIN", "wb");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("x\n", fp);
+    EXPECT_EQ(dos::CommitTemp(fp, "SUB\\NEW.BIN"), 0);
+    EXPECT_EQ(ReadFile("sub/NEW.BIN"), "x\n");
+
+    // A name as long as a file name can be: the temporary name is cut, the output is not.
+    const std::string sLong(NAME_MAX, 'n');
+    fp = dos::OpenTemp(sLong.c_str(), "wt");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(dos::CommitTemp(fp, sLong.c_str()), 0);
+    EXPECT_TRUE(Exists(sLong));
+}
+
+TEST(DosFile, TempFileNeverOutlivesItsStream) {
+    TempDir tmp;
+    WriteFile("out.hpp", "old");
+    FILE* fp = dos::OpenTemp("out.hpp", "wt");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(dos::fclose(fp), 0);
+    fp = dos::OpenTemp("out.hpp", "wb");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(dos::fcloseall(), 1);
+    EXPECT_EQ(DirEntries(), std::set<std::string>{"out.hpp"});
+    EXPECT_EQ(ReadFile("out.hpp"), "old");
+
+    // The rename fails: the output is left as it was.
+    fp = dos::OpenTemp("new.hpp", "wt");
+    ASSERT_NE(fp, nullptr);
+    ASSERT_EQ(mkdir("new.hpp", 0777), 0);
+    WriteFile("new.hpp/keep", "");
+    EXPECT_EQ(dos::CommitTemp(fp, "new.hpp"), -1);
+    EXPECT_EQ(DirEntries(), (std::set<std::string>{"new.hpp", "out.hpp"}));
+    EXPECT_TRUE(Exists("new.hpp/keep"));
+}
+
+TEST(DosFile, TempFileRefusedWhereOpeningForWritingIs) {
+    TempDir tmp;
+    ASSERT_EQ(mkdir("dir.hpp", 0777), 0);
+    WriteFile("ro.hpp", "ro");
+    ASSERT_EQ(chmod("ro.hpp", 0444), 0);
+    EXPECT_EQ(dos::OpenTemp("dir.hpp", "wt"), nullptr);
+    EXPECT_EQ(dos::OpenTemp("none/x.hpp", "wt"), nullptr);
+    EXPECT_EQ(dos::OpenTemp("x.hpp", "at"), nullptr);
+    if (geteuid() != 0) { // root writes anyway
+        EXPECT_EQ(dos::OpenTemp("ro.hpp", "wt"), nullptr);
+    }
+    EXPECT_EQ(DirEntries(), (std::set<std::string>{"dir.hpp", "ro.hpp"}));
+    EXPECT_EQ(ReadFile("ro.hpp"), "ro");
+}
+
+TEST(DosFile, TempFileWritesThroughASymbolicLink) {
+    TempDir tmp;
+    ASSERT_EQ(mkdir("real", 0777), 0);
+    WriteFile("real/t.hpp", "old");
+    ASSERT_EQ(symlink("real/t.hpp", "link.hpp"), 0);
+    FILE* fp = dos::OpenTemp("link.hpp", "wb");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("new", fp);
+    EXPECT_EQ(dos::CommitTemp(fp, "link.hpp"), 0);
+    struct stat st;
+    ASSERT_EQ(lstat("link.hpp", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadFile("real/t.hpp"), "new");
+    EXPECT_EQ(DirEntries(), (std::set<std::string>{"link.hpp", "real"}));
 }
 
 } // namespace

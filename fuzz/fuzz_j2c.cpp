@@ -1,0 +1,114 @@
+// The line translator on fixed small dictionaries, one line as Read delivers it.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/dic.h"
+#include "foundation/buflen.h"
+#include "fuzz_target.h"
+#include "translation/getactbl.h"
+#include "translation/getcmt.h"
+#include "translation/j2c.h"
+#include "translation/str2han.h"
+#include "translation/strword.h"
+
+namespace {
+
+const char szTarget[] = "j2c";
+
+void Check(bool b, const char* szWhat) {
+    if (!b) fuzz::Fail(szTarget, szWhat);
+}
+
+struct DICS {
+    JC_DIC KataDic, HensuDic;
+    DICS() {
+        KataDic.SendData("\x93\x5f", "Point", "");               // 点
+        KataDic.SendData("\x90\xae\x90\x94", "int", "");         // 整数
+        KataDic.SendData("\x8d\x5c\x91\xa2", "struct_type", ""); // 構造
+        HensuDic.SendData("\x8c\xc2\x90\x94", "Count", "a(1)");  // 個数
+        HensuDic.SendData("\x89\xa1", "x", "a(2)");              // 横
+        std::string sLongJ;
+        for (int i = 0; i < 60; ++i)
+            sLongJ += "\x92\xb7"; // 長 ...
+        HensuDic.SendData(sLongJ.c_str(), "LongName", "");
+        HensuDic.SendData("\x92\xb7\x82\xa2", std::string(240, 'L').c_str(), ""); // 長い
+    }
+};
+
+DICS& Dics() {
+    static DICS d;
+    return d;
+}
+
+// The single-byte characters of s, in order.
+std::string SingleBytes(const std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i))
+        if (fuzz::CharLen(s, i) == 1) r += s[i];
+    return r;
+}
+
+// True when a lead byte takes the line feed as its partner.
+bool LeadBeforeLineEnd(const std::string& s) {
+    for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i))
+        if (fuzz::CharLen(s, i) == 2 && s[i + 1] == '\n') return true;
+    return false;
+}
+
+std::string HalfWidth(const std::string& s) {
+    std::vector<char> sz(s.size() + 1, '\0');
+    Str2Han(sz.data(), s.c_str());
+    return sz.data();
+}
+
+// What the translation keeps whatever the dictionaries say: every single-byte character of the
+// program text (blanks at its end aside), and the comment, unless a declaration replaced it.
+void CheckLine(const std::string& sLine, const std::string& sOut) {
+    std::vector<char> szLineJ(sLine.size() + 1, '\0');
+    WORDSTR WordStr;
+    WordStr.ChangeKugiriZen2Han(szLineJ.data(), sLine.c_str());
+    const std::string sLineJ(szLineJ.data());
+    std::vector<char> szActive(sLineJ.size() + 1, '\0');
+    std::vector<char> szComment(sLineJ.size() + 1, '\0');
+    GetActiveBlock(szActive.data(), sLineJ.c_str());
+    GetComment(szComment.data(), sLineJ.c_str());
+    const std::string sActive(szActive.data());
+    const std::string sComment(szComment.data());
+
+    Check(!sOut.empty() && sOut.back() == '\n', "output line without its line end");
+    if (LeadBeforeLineEnd(sLineJ)) return;
+    Check(sOut.find('\n') == sOut.size() - 1, "output holds more than one line");
+    // An include line is lowered and its header renamed on purpose.
+    if (HalfWidth(sActive).find("#include") == std::string::npos) {
+        std::string sKeep = SingleBytes(sActive);
+        sKeep.erase(sKeep.find_last_not_of(' ') + 1);
+        Check(fuzz::IsSubsequence(sKeep, sOut), "program text lost");
+    }
+    if (sComment.empty()) return;
+    const bool bKept =
+        sOut.size() > sComment.size() &&
+        sOut.compare(sOut.size() - 1 - sComment.size(), sComment.size(), sComment) == 0;
+    Check(bKept || sOut.find("//  ") != std::string::npos, "comment lost");
+}
+
+} // namespace
+
+SOVRA_FUZZ_TARGET(j2c) {
+    const fuzz::WORKDIR Dir(szTarget);
+    fuzz::LoadKugiriOnce();
+    DICS& d = Dics();
+    // One line as Read delivers it: up to the first line feed, at most RECBUF - 1 bytes.
+    std::string sLine(reinterpret_cast<const char*>(data), std::min<size_t>(size, RECBUF - 1));
+    sLine = sLine.substr(0, sLine.find('\n') == std::string::npos ? sLine.size()
+                                                                  : sLine.find('\n') + 1);
+    sLine = sLine.substr(0, sLine.find('\0'));
+    std::vector<char> szIn(RECBUF, '\0');
+    std::memcpy(szIn.data(), sLine.data(), sLine.size());
+    std::unique_ptr<char[]> szOut(new char[OUTBUF]());
+    J2C(szIn.data(), szOut.get(), "F.JCP", 1, &d.KataDic, &d.HensuDic);
+    Check(std::memchr(szOut.get(), '\0', OUTBUF) != nullptr, "output without terminator");
+    CheckLine(sLine, szOut.get());
+    return 0;
+}

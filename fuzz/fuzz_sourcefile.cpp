@@ -1,0 +1,108 @@
+// A whole run on an arbitrary source and up to two headers, in a working directory of its own.
+// Input: the source S.JCP, then "\n@@\n" and H1.JHP, then "\n@@\n" and H2.JHP.
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "driver/srcfile.h"
+#include "fuzz_target.h"
+#include "translation/str2han.h"
+
+namespace {
+
+const char szTarget[] = "sourcefile";
+const char szSeparator[] = "\n@@\n";
+const char* const kFiles[] = {"S.JCP", "H1.JHP", "H2.JHP"};
+
+void Check(bool b, const char* szWhat) {
+    if (!b) fuzz::Fail(szTarget, szWhat);
+}
+
+// The working directory holds only what one input made: everything goes after each run.
+void Clean(const std::string& sDir) {
+    DIR* d = opendir(sDir.c_str());
+    if (!d) fuzz::Fail(szTarget, "opendir");
+    std::vector<std::string> v;
+    while (const dirent* e = readdir(d))
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) v.push_back(e->d_name);
+    closedir(d);
+    for (const auto& s : v)
+        std::remove((sDir + "/" + s).c_str());
+}
+
+// A header is looked for by the name as written and in the listed directories: a name that
+// climbs out of the working directory or starts at the root could reach files of this machine.
+// Such inputs are passed over, in their half-width form as well, which the include lines use.
+bool LeavesWorkDir(const std::string& s) {
+    std::vector<char> sz(s.size() + 1, '\0');
+    Str2Han(sz.data(), s.c_str());
+    for (const std::string& t : {s, std::string(sz.data())}) {
+        if (t.find("..") != std::string::npos) return true;
+        for (size_t i = 1; i < t.size(); ++i)
+            if ((t[i] == '/' || t[i] == '\\') && std::strchr("\"=;", t[i - 1]) && t[i - 1])
+                return true;
+    }
+    return false;
+}
+
+// The source as the passes read it: up to a Ctrl-Z, CR LF as LF.
+std::string AsRead(const std::string& sFile) {
+    std::string s = sFile.substr(0, sFile.find('\x1a'));
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) r += s[i];
+    return r;
+}
+
+// True when a lead byte takes a line feed as its partner somewhere in s: that line feed ends
+// no line, and a name declared across it carries it into the dictionaries and the output.
+bool LeadTakesLineEnd(const std::string& s) {
+    for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i))
+        if (fuzz::CharLen(s, i) == 2 && s[i + 1] == '\n') return true;
+    return false;
+}
+
+// One output line for every source line, whatever its length: unless a zero byte hides the
+// rest of a line or a lead byte takes a line feed (in the source or a header) as its partner.
+void CheckLineCount(const std::vector<std::string>& vFiles, const std::string& sDir) {
+    for (const auto& sFile : vFiles)
+        if (LeadTakesLineEnd(AsRead(sFile))) return;
+    const std::string s = AsRead(vFiles[0]);
+    if (s.find('\0') != std::string::npos) return;
+    size_t iLines = 0;
+    for (char c : s)
+        iLines += c == '\n';
+    if (!s.empty() && s.back() != '\n') ++iLines;
+    const std::string sOut = fuzz::ReadFile(sDir + "/S.CPP");
+    size_t iOut = 0;
+    for (size_t i = 0; i + 1 < sOut.size(); ++i)
+        iOut += sOut[i] == '\r' && sOut[i + 1] == '\n';
+    Check(iOut == iLines, "output lines lost or added");
+}
+
+} // namespace
+
+SOVRA_FUZZ_TARGET(sourcefile) {
+    const fuzz::WORKDIR Dir(szTarget);
+    const std::string& sDir = Dir.Path();
+    const std::string sAll(reinterpret_cast<const char*>(data), size);
+    if (LeavesWorkDir(sAll)) return 0;
+    Clean(sDir);
+    size_t iAt = 0;
+    std::vector<std::string> vFiles;
+    for (const char* szName : kFiles) {
+        if (iAt > sAll.size()) break;
+        const size_t iEnd = std::min(sAll.find(szSeparator, iAt), sAll.size());
+        const std::string sPart = sAll.substr(iAt, iEnd - iAt);
+        vFiles.push_back(sPart);
+        if (!fuzz::WriteFile(sDir + "/" + szName, sPart)) fuzz::Fail(szTarget, "write");
+        iAt = iEnd + std::strlen(szSeparator);
+    }
+    // The executable's directory is the shipped configuration's.
+    const std::string sExe = fuzz::ConfigFile("sovra");
+    Check(MainProc("S.JCP", sExe.c_str()) == 0, "source refused");
+    CheckLineCount(vFiles, sDir);
+    Clean(sDir);
+    return 0;
+}

@@ -1,0 +1,79 @@
+// The word splitter on the shipped delimiters, and ChangeKugiriZen2Han.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/buflen.h"
+#include "fuzz_target.h"
+#include "translation/strword.h"
+
+namespace {
+
+const char szTarget[] = "strword";
+
+void Check(bool b, const char* szWhat) {
+    if (!b) fuzz::Fail(szTarget, szWhat);
+}
+
+bool IsKugiriAt(const std::string& s, size_t i) {
+    if (fuzz::CharLen(s, i) == 1) return fuzz::IsKugiriA(static_cast<unsigned char>(s[i]));
+    return fuzz::IsKugiriJ(static_cast<unsigned short>(static_cast<unsigned char>(s[i]) << 8 |
+                                                       static_cast<unsigned char>(s[i + 1])));
+}
+
+// The words of s as the delimiters cut it.
+std::vector<std::string> Words(const std::string& s) {
+    std::vector<std::string> v;
+    bool bInWord = false;
+    for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i)) {
+        if (IsKugiriAt(s, i)) {
+            bInWord = false;
+            continue;
+        }
+        if (!bInWord) v.emplace_back();
+        bInWord = true;
+        v.back().append(s, i, fuzz::CharLen(s, i));
+    }
+    return v;
+}
+
+void CheckSplit(const std::string& s) {
+    WORDSTR WordStr;
+    Check(WordStr.GetWordSum() == -1, "words before any string");
+    const int iSend = WordStr.SendStr(s.c_str());
+    Check(iSend == (s.empty() ? -1 : 0), "SendStr status");
+    if (s.empty()) return;
+    const int iSum = WordStr.GetWordSum();
+    Check(iSum >= 0 && iSum <= WORDTBL, "word count");
+    std::vector<std::string> vGot;
+    char szWord[WORDBUF];
+    for (int i = 0; i < iSum; ++i) {
+        std::memset(szWord, 'x', sizeof szWord);
+        Check(WordStr.GetWord(i, szWord) == 0, "GetWord status");
+        Check(std::memchr(szWord, '\0', sizeof szWord) != nullptr, "word without terminator");
+        Check(szWord[0] != '\0', "empty word");
+        vGot.emplace_back(szWord);
+    }
+    Check(WordStr.GetWord(iSum, szWord) == -2 && WordStr.GetWord(-1, szWord) == -2,
+          "GetWord past the table");
+    // A line (and any string no longer than a record) keeps every word whole.
+    if (s.size() < RECBUF) Check(vGot == Words(s), "words lost or cut");
+}
+
+void CheckZen2Han(const std::string& s) {
+    WORDSTR WordStr;
+    std::vector<char> szDest(s.size() + 1, '\0');
+    WordStr.ChangeKugiriZen2Han(szDest.data(), s.c_str());
+    Check(std::strlen(szDest.data()) <= s.size(), "ChangeKugiriZen2Han grew the text");
+}
+
+} // namespace
+
+SOVRA_FUZZ_TARGET(strword) {
+    fuzz::LoadKugiriOnce();
+    const std::string sAll(reinterpret_cast<const char*>(data), size);
+    const std::string s = sAll.substr(0, sAll.find('\0'));
+    CheckSplit(s);
+    CheckZen2Han(s);
+    return 0;
+}

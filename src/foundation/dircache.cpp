@@ -1,0 +1,203 @@
+// Directory listings kept between lookups. A directory is watched first and read then; from there
+// on its listing follows the notices of the names made, removed and renamed in it, by this
+// process or any other on this machine. Where there are no notices, every lookup reads the
+// directory again.
+#include "foundation/dircache.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <set>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <utility>
+
+#include "translation/jctype.h"
+
+namespace dos {
+
+namespace {
+
+// sName with the ASCII letters outside double-byte characters in capitals: two names match
+// ignoring case exactly when their keys are equal.
+std::string FoldKey(const std::string& sName) {
+    std::string sKey(sName);
+    for (size_t i = 0; i < sKey.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(sKey[i]);
+        if (IsLead(c) && i + 1 < sKey.size())
+            ++i;
+        else if (c >= 'a' && c <= 'z')
+            sKey[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return sKey;
+}
+
+// The entries of one directory by key, each set in byte order.
+using NAMES = std::unordered_map<std::string, std::set<std::string>>;
+
+void AddName(NAMES& Names, const std::string& sName) {
+    Names[FoldKey(sName)].insert(sName);
+}
+
+void DropName(NAMES& Names, const std::string& sName) {
+    auto it = Names.find(FoldKey(sName));
+    if (it == Names.end()) return;
+    it->second.erase(sName);
+    if (it->second.empty()) Names.erase(it);
+}
+
+// Every entry of szDir into Names; false when it can't be read, or when pId is given and szDir
+// is no longer the directory it describes.
+bool ReadNames(const char* szDir, const struct stat* pId, NAMES& Names) {
+    const int fd = ::open(szDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool bSame =
+        !pId || (::fstat(fd, &st) == 0 && st.st_dev == pId->st_dev && st.st_ino == pId->st_ino);
+    DIR* d = bSame ? ::fdopendir(fd) : nullptr;
+    if (!d) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent* e = ::readdir(d))
+        AddName(Names, e->d_name);
+    ::closedir(d);
+    return true;
+}
+
+using DIRID = std::pair<dev_t, ino_t>;
+
+struct LISTING {
+    int wd;            // the watch on the directory
+    timespec tsChange; // the directory's st_ctim when last looked at
+    bool bNoticed;     // notices arrived since
+    NAMES Names;
+};
+
+struct CACHE {
+    pid_t pid = 0; // the process that fd belongs to: a forked child must not take its notices
+    int fd = -1;   // the inotify descriptor, -1 without notices
+    std::map<DIRID, LISTING> Listings;
+    std::unordered_map<int, DIRID> Watched; // watch -> directory
+};
+
+// Never destroyed: a lookup may still come from the destructor of another static object.
+CACHE& Cache() {
+    static CACHE* pCache = new CACHE;
+    return *pCache;
+}
+
+constexpr uint32_t WATCHED = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+
+// The inotify descriptor of this process, or -1.
+int Notices(CACHE& c) {
+    const pid_t pid = ::getpid();
+    if (c.pid == pid) return c.fd;
+    // First use in this process. In a forked child the descriptor and the listings are the
+    // parent's: its descriptor is left open (it closes on exec), as the number may be reused.
+    c.Listings.clear();
+    c.Watched.clear();
+    c.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    c.pid = pid;
+    return c.fd;
+}
+
+void Forget(CACHE& c, std::map<DIRID, LISTING>::iterator it) {
+    c.Watched.erase(it->second.wd);
+    c.Listings.erase(it);
+}
+
+void ApplyNotice(CACHE& c, const inotify_event& ev) {
+    if (ev.mask & IN_Q_OVERFLOW) { // notices were lost: every listing is read again
+        c.Listings.clear();
+        c.Watched.clear();
+        return;
+    }
+    auto w = c.Watched.find(ev.wd);
+    if (w == c.Watched.end()) return;
+    auto it = c.Listings.find(w->second);
+    if (ev.mask & IN_IGNORED) { // the directory is gone
+        Forget(c, it);
+        return;
+    }
+    it->second.bNoticed = true;
+    if (ev.len == 0) return;
+    if (ev.mask & (IN_CREATE | IN_MOVED_TO)) AddName(it->second.Names, ev.name);
+    if (ev.mask & (IN_DELETE | IN_MOVED_FROM)) DropName(it->second.Names, ev.name);
+}
+
+void ApplyNotices(CACHE& c) {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(c.fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        for (ssize_t i = 0; i < n;) {
+            const inotify_event* ev = reinterpret_cast<const inotify_event*>(buf + i);
+            ApplyNotice(c, *ev);
+            i += static_cast<ssize_t>(sizeof *ev + ev->len);
+        }
+    }
+}
+
+// Watches szDir (the directory st describes) and reads it. The watch comes first, so a change
+// made while the directory is read arrives as a notice afterwards; a notice of a change the
+// reading saw already changes nothing.
+const NAMES* NewListing(CACHE& c, const char* szDir, const struct stat& st) {
+    const int wd = ::inotify_add_watch(c.fd, szDir, WATCHED);
+    if (wd < 0 || c.Watched.count(wd)) return nullptr; // unwatchable, or not st's directory
+    LISTING Listing{wd, st.st_ctim, false, NAMES()};
+    if (!ReadNames(szDir, &st, Listing.Names)) {
+        ::inotify_rm_watch(c.fd, wd);
+        return nullptr;
+    }
+    const DIRID id(st.st_dev, st.st_ino);
+    c.Watched[wd] = id;
+    c.Listings[id] = std::move(Listing);
+    ApplyNotices(c);
+    auto it = c.Listings.find(id); // the notices may have dropped it
+    return it == c.Listings.end() ? nullptr : &it->second.Names;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The current listing of szDir; null where notices are not to be had.
+const NAMES* Listing(const char* szDir) {
+    CACHE& c = Cache();
+    if (Notices(c) < 0) return nullptr;
+    ApplyNotices(c);
+    struct stat st;
+    if (::stat(szDir, &st) != 0) return nullptr;
+    auto it = c.Listings.find(DIRID(st.st_dev, st.st_ino));
+    if (it == c.Listings.end()) return NewListing(c, szDir, st);
+    LISTING& Listing = it->second;
+    // A change without a notice was made where notices don't come from (another machine on a
+    // network file system): the directory is read again.
+    if (!Listing.bNoticed && !SameTime(Listing.tsChange, st.st_ctim)) {
+        Forget(c, it);
+        return NewListing(c, szDir, st);
+    }
+    Listing.tsChange = st.st_ctim;
+    Listing.bNoticed = false;
+    return &Listing.Names;
+}
+
+} // namespace
+
+std::string MatchInDir(const std::string& sDir, const std::string& sName) {
+    const char* szDir = sDir.empty() ? "." : sDir.c_str();
+    const NAMES* pNames = Listing(szDir);
+    NAMES Fresh;
+    if (!pNames && ReadNames(szDir, nullptr, Fresh)) pNames = &Fresh;
+    if (!pNames) return std::string();
+    auto it = pNames->find(FoldKey(sName));
+    return it == pNames->end() ? std::string() : *it->second.begin();
+}
+
+} // namespace dos

@@ -1,0 +1,16 @@
+// Directory listings kept between lookups, so that a directory of many files is not read again
+// for every name looked up in it. A listing follows the kernel's change notices (inotify), so a
+// lookup answers as a fresh reading of the directory would.
+#pragma once
+
+#include <string>
+
+namespace dos {
+
+// The entry of directory sDir (a path for the operating system; "" is the current directory)
+// that equals sName but for the case of ASCII letters outside double-byte characters: the first
+// such entry in byte order (an exact match is the caller's to try first). Empty when there is
+// none or the directory can't be read.
+std::string MatchInDir(const std::string& sDir, const std::string& sName);
+
+} // namespace dos
