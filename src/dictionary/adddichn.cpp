@@ -3,6 +3,8 @@
 // word of the line's comment.
 #include "dictionary/adddichn.h"
 
+#include <cstring>
+
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
@@ -26,22 +28,22 @@ static_assert(HENSUCMTBUF >= RECBUF, "the comment buffer holds any comment of a 
 
 int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
                 JC_DIC& _HensuDic) {
-    STR strLine(RECBUF, szLine);
-    strLine << _szLine;
+    // As an assignment to an STR over szLine, without clearing it twice.
+    const size_t iLen = strnlen(_szLine, RECBUF - 1);
+    std::memcpy(szLine, _szLine, iLen);
+    std::memset(szLine + iLen, 0, RECBUF - iLen);
     WORDSTR WordStr;
     WordStr.SendStr(szLine);
     if (WordStr.GetWordSum() <= 0) return -3;
 
     // Leading type names; the first other word is the variable's Japanese name.
     int i = 0;
-    STR strWord(WORDBUF, szWord);
-    WordStr.GetWord(i, szWord);
+    WordStr.GetWord(i, szWord); // writes its terminator
     char szKataA[WORDBUF] = {}; // the type's ASCII name: not used
     int KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
     if (KeyGetFLG == -1) return 0;
     while (KeyGetFLG != -1) {
         i++;
-        strWord.Clear();
         if (WordStr.GetWord(i, szWord) != 0) return -1;
         KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
     }
@@ -50,7 +52,7 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
 
     // The ASCII name: the first word of the comment.
     char szComment[HENSUCMTBUF];
-    STR strComment(HENSUCMTBUF, szComment);
+    szComment[0] = '\0'; // GetComment leaves a line without a comment alone
     GetComment(szComment, szLine);
     WordStr.SendStr(szComment);
     STR strHensuA(WORDBUF, szHensuA);
@@ -58,7 +60,8 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
 
     char szLineNum[NUMBUF] = {};
     dos::itoa(_iLineNum, szLineNum, 10);
-    strComment << _szFile;
+    STR strComment(HENSUCMTBUF, szComment);
+    strComment + _szFile; // laying the STR cleared it
     strComment + "(";
     strComment + szLineNum;
     strComment + ")";

@@ -32,6 +32,13 @@ bool IsKeyWord(const char* szW) {
     return false;
 }
 
+// A word is a piece of its line: a line holds a keyword word only where it holds the keyword.
+bool MayHoldKeyWord(const char* _szLine) {
+    for (const char* szKey : szKeyWords)
+        if (std::strstr(_szLine, szKey)) return true;
+    return false;
+}
+
 // "file(line)", held to 39 bytes as the type record's format has it. A cut that would leave
 // the lead byte of a double-byte character last drops that byte too, so it cannot take the
 // record's line end for its trail byte.
@@ -50,6 +57,7 @@ void MakeComment(const char* _szFile, int _iLineNum) {
 } // namespace
 
 int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic) {
+    if (!MayHoldKeyWord(_szLine)) return -3;
     STR strLine(RECBUF, szLine);
     strLine << _szLine;
     WORDSTR WordStr;
@@ -57,8 +65,7 @@ int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& 
     int iWordSum = WordStr.GetWordSum();
 
     for (int i = 0; i < iWordSum; i++) {
-        STR strWord(WORDBUF, szWord);
-        WordStr.GetWord(i, szWord);
+        WordStr.GetWord(i, szWord); // writes its terminator
         if (!IsKeyWord(szWord)) continue;
 
         STR strKataJ(WORDBUF, szKataJ);

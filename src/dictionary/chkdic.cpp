@@ -1,5 +1,6 @@
 #include "dictionary/chkdic.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +42,9 @@ void CutWord(char* szField, const char* szWord) {
     std::memcpy(szField, szWord, size_t(i));
 }
 
+// Sort records moved to or from an array in one call.
+constexpr int CHUNKRECS = 512;
+
 // The data of one check.
 struct CHKDIC {
     char Buff[SORTRECLEN] = {}; // the two neighbouring sort records being compared
@@ -50,7 +54,17 @@ struct CHKDIC {
     char szRec[RECBUF] = {}; // the last dictionary record read; kept when a read fails
     WORDSTR WordStr;
     int iRecSum = 0;
+    char Chunk[CHUNKRECS * SORTRECLEN]; // sort records on their way to or from an array
+    int iChunkFrom = 0;                 // the index of the first record in Chunk
+    int iChunkEnd = 0;                  // the index after the last record read whole into it
 };
+
+// Stores the n sort records of ck.Chunk as records iFrom... of A. Where the block stops at a
+// record that fails, the records after it go one by one, each reporting as it always did.
+void Store(CHKDIC& ck, LCMEM& A, int iFrom, int n) {
+    for (int k = A.SetDataBlock(ck.Chunk, iFrom, n) + 1; k < n; ++k)
+        A.SendData(iFrom + k, ck.Chunk + k * SORTRECLEN);
+}
 
 // Word _iEntry of the record just split, or the empty word when there is none.
 void TakeWord(WORDSTR& WordStr, int _iEntry, char* szWord) {
@@ -64,24 +78,58 @@ int Fill(CHKDIC& ck, JC_DIC& Dic, int iWord, LCMEM& A, bool bSize) {
     ck.iRecSum = Dic.GetEntrySum();
     if (bSize) A.SendSize(SORTRECLEN, ck.iRecSum);
     char szWord[WORDBUF];
+    int iStaged = 0; // records built and not yet stored, the last ones before record i
     for (int i = 0; i < ck.iRecSum; ++i) {
         Dic.GetRec(ck.szRec, i);
-        if (ck.WordStr.SendStr(ck.szRec) != 0) return -1;
+        if (ck.WordStr.SendStr(ck.szRec) != 0) {
+            Store(ck, A, i - iStaged, iStaged);
+            return -1;
+        }
         std::memset(ck.Buff, 0, SORTWORDBUF);
         SetRecNum(ck.Buff, i);
         TakeWord(ck.WordStr, iWord, szWord);
         CutWord(ck.Buff, szWord);
-        A.SendData(i, ck.Buff);
+        std::memcpy(ck.Chunk + iStaged * SORTRECLEN, ck.Buff, SORTRECLEN);
+        if (++iStaged == CHUNKRECS) {
+            Store(ck, A, i + 1 - iStaged, iStaged);
+            iStaged = 0;
+        }
     }
+    Store(ck, A, ck.iRecSum - iStaged, iStaged);
     A.Sort(0, SORTWORDBUF, 1, 1);
     return 0;
 }
 
-// Calls OnPair for every two neighbours of the sorted array whose words are equal.
+// Record i into ck.Buff2 as GetData(i, ck.Buff2) gives it, true when it was read whole. The
+// records come from blocks read into ck.Chunk; the first place of a block starts as a copy of
+// ck.Buff2, so a block that fails at once leaves the record as a failed GetData would (only a
+// file cut short behind the program's back fails a later record: zeros where it was not read).
+bool NextRec(CHKDIC& ck, LCMEM& A, int i) {
+    if (i >= ck.iChunkEnd) {
+        std::memcpy(ck.Chunk, ck.Buff2, SORTRECLEN);
+        const int n = std::min(CHUNKRECS, ck.iRecSum - i);
+        ck.iChunkFrom = i;
+        ck.iChunkEnd = i + A.GetDataBlock(ck.Chunk, i, n);
+    }
+    std::memcpy(ck.Buff2, ck.Chunk + (i - ck.iChunkFrom) * SORTRECLEN, SORTRECLEN);
+    return i < ck.iChunkEnd;
+}
+
+// Calls OnPair for every two neighbours of the sorted array whose words are equal. Record k of
+// a pair is record k + 1 of the pair before, when that was read whole: reading it again gives
+// the same bytes. After a record that failed, both are read by themselves again, each failure
+// reported as before.
 template <class F> void Scan(CHKDIC& ck, LCMEM& A, F OnPair) {
+    ck.iChunkEnd = 0;
+    bool bWhole = false; // ck.Buff2 holds record k, read whole
     for (int k = 0; k + 1 < ck.iRecSum; ++k) {
-        A.GetData(k, ck.Buff);
-        A.GetData(k + 1, ck.Buff2);
+        if (bWhole) {
+            std::memcpy(ck.Buff, ck.Buff2, SORTRECLEN);
+            bWhole = NextRec(ck, A, k + 1);
+        } else {
+            A.GetData(k, ck.Buff);
+            bWhole = A.GetData(k + 1, ck.Buff2) == 0;
+        }
         if (ck.strWord == ck.strWord2) OnPair();
     }
 }
@@ -121,6 +169,7 @@ void DiffHensu(CHKDIC& ck, JC_DIC& HensuDic, int iKey, int iOther) {
 }
 
 int CloseAll() {
+    CloseDicFiles(); // not one of the streams counted
     std::printf("Close File %d\n", dos::fcloseall());
     return -1;
 }

@@ -1,7 +1,8 @@
-// JC_DIC: the dictionary store. Records live only in the dictionary file; every operation opens
-// it, works and closes it again.
+// JC_DIC: the dictionary store. Records are written to the dictionary file, which every write
+// opens and closes again; reads answer from the file's mirror while it holds what the file holds.
 #include "dictionary/dic.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/dosfile.h"
@@ -10,6 +11,30 @@
 #include "translation/jctype.h"
 
 namespace {
+
+constexpr char CTRLZ = 0x1A; // the text-stream reader ends a file there
+
+// The start of field iField of the record at np, or null when the record ends first.
+const char* FieldStart(const char* np, int iField) {
+    for (int iComma = 0; iComma < iField;) {
+        if (*np == '\0' || *np == '\n') return nullptr;
+        if (*np == ',') iComma++;
+        np += JCharLen(np);
+    }
+    return np;
+}
+
+// The end of the field that begins at np: the next comma, line feed or terminator outside
+// double-byte characters.
+const char* FieldEnd(const char* np) {
+    while (*np != '\0' && *np != '\n' && *np != ',')
+        np += JCharLen(np);
+    return np;
+}
+
+std::string_view FieldAt(const char* np) {
+    return std::string_view(np, static_cast<size_t>(FieldEnd(np) - np));
+}
 
 // Appends whole characters of szSrc to szDest at iLen while they fit in iMax bytes; the rest of
 // szDest is zero already. The new length.
@@ -46,7 +71,144 @@ void MakeRec(char* szRec, const char* _szKataJ, const char* _szKataC, const char
     szRec[iLen] = '\n';
 }
 
+// The dictionary file that appending keeps open between records, and its dictionary. One at a
+// time: a run adds its records in long stretches to one dictionary.
+const JC_DIC* pAppender = nullptr;
+FILE* SysAppend = nullptr;
+
+void CloseAppend() {
+    // A close of all streams may have closed it already.
+    if (SysAppend && dos::IsOpen(SysAppend)) dos::fclose(SysAppend);
+    SysAppend = nullptr;
+    pAppender = nullptr;
+}
+
+// Eight bytes at a time, mixed by multiplying: keys are short Japanese names.
+uint32_t HashOf(std::string_view sKey) {
+    uint64_t dwHash = 0x9E3779B97F4A7C15u ^ sKey.size();
+    size_t i = 0;
+    for (; i + 8 <= sKey.size(); i += 8) {
+        uint64_t dwWord;
+        std::memcpy(&dwWord, sKey.data() + i, 8);
+        dwHash = (dwHash ^ dwWord) * 0xFF51AFD7ED558CCDu;
+        dwHash ^= dwHash >> 32;
+    }
+    // The last bytes, four, two and one at a time.
+    uint64_t dwLast = 0;
+    int iShift = 0;
+    if (sKey.size() - i >= 4) {
+        uint32_t dwPart;
+        std::memcpy(&dwPart, sKey.data() + i, 4);
+        dwLast = dwPart;
+        iShift = 32;
+        i += 4;
+    }
+    if (sKey.size() - i >= 2) {
+        uint16_t wPart;
+        std::memcpy(&wPart, sKey.data() + i, 2);
+        dwLast |= uint64_t(wPart) << iShift;
+        iShift += 16;
+        i += 2;
+    }
+    if (i < sKey.size()) dwLast |= uint64_t(static_cast<unsigned char>(sKey[i])) << iShift;
+    dwHash = (dwHash ^ dwLast) * 0xC4CEB9FE1A85EC53u;
+    return static_cast<uint32_t>(dwHash ^ (dwHash >> 29));
+}
+
 } // namespace
+
+void DICMIRROR::Drop() {
+    bValid = false;
+    Recs.clear();
+    Fields.clear();
+    Tail.clear();
+    Index.clear();
+    iTaken = 0;
+}
+
+void DICMIRROR::Append(const char* p, size_t n) {
+    if (!bValid || bEnded) return;
+    if (const void* np = std::memchr(p, CTRLZ, n)) {
+        n = static_cast<size_t>(static_cast<const char*>(np) - p);
+        bEnded = true;
+    }
+    // Up to a line feed or the record's 255 bytes at a time.
+    while (n > 0) {
+        const size_t iRoom = RECBUF - 1 - Tail.size();
+        const void* npLf = std::memchr(p, '\n', std::min(n, iRoom));
+        const size_t k =
+            npLf ? static_cast<size_t>(static_cast<const char*>(npLf) - p) + 1 : std::min(n, iRoom);
+        Tail.append(p, k);
+        p += k;
+        n -= k;
+        if (npLf || Tail.size() == RECBUF - 1) Finish();
+    }
+}
+
+// A finished record no longer changes: its field 0 goes into the index unless an earlier
+// record has it already.
+void DICMIRROR::Finish() {
+    Recs.push_back(std::move(Tail));
+    Tail.clear();
+    const char* np = Recs.back().c_str();
+    const char* npValue = FieldStart(np, 1);
+    Fields.push_back(
+        FIELDS{FieldAt(np), npValue ? FieldAt(npValue) : std::string_view(), npValue != nullptr});
+    if (2 * (iTaken + 1) > Index.size()) {
+        std::vector<SLOT> Old(Index.empty() ? 64 : 2 * Index.size(), SLOT{0, -1});
+        Old.swap(Index);
+        iTaken = 0;
+        for (const SLOT& Slot : Old)
+            if (Slot.iRec != -1) Insert(Slot.dwHash, Slot.iRec);
+    }
+    Insert(HashOf(Fields.back().sKey), static_cast<int>(Fields.size()) - 1);
+}
+
+[[gnu::always_inline]] inline size_t DICMIRROR::Place(uint32_t dwHash,
+                                                      std::string_view sKey) const {
+    const size_t iMask = Index.size() - 1;
+    for (size_t i = dwHash & iMask;; i = (i + 1) & iMask) {
+        const SLOT& Slot = Index[i];
+        if (Slot.iRec == -1) return i;
+        if (Slot.dwHash == dwHash && Fields[static_cast<size_t>(Slot.iRec)].sKey == sKey) return i;
+    }
+}
+
+// An earlier record with the same field 0 keeps its place.
+void DICMIRROR::Insert(uint32_t dwHash, int iRec) {
+    SLOT& Slot = Index[Place(dwHash, Fields[static_cast<size_t>(iRec)].sKey)];
+    if (Slot.iRec != -1) return;
+    Slot = SLOT{dwHash, iRec};
+    iTaken++;
+}
+
+int DICMIRROR::Find(const char* szKey, int iLimit) const {
+    const std::string_view sKey(szKey);
+    const int iHit = Index.empty() ? -1 : Index[Place(HashOf(sKey), sKey)].iRec;
+    if (iHit != -1) return iHit < iLimit ? iHit : -1;
+    // The record still growing comes after every finished one.
+    if (Tail.empty()) return -1;
+    const int iTail = static_cast<int>(Fields.size());
+    if (iTail >= iLimit) return -1;
+    return FieldAt(Tail.c_str()) == sKey ? iTail : -1;
+}
+
+bool DICMIRROR::Value(int i, std::string_view& sValue) const {
+    if (static_cast<size_t>(i) < Fields.size()) {
+        sValue = Fields[static_cast<size_t>(i)].sValue;
+        return Fields[static_cast<size_t>(i)].bValue;
+    }
+    const char* npValue = FieldStart(Tail.c_str(), 1);
+    if (npValue) sValue = FieldAt(npValue);
+    return npValue != nullptr;
+}
+
+const std::string* DICMIRROR::Rec(int i) const {
+    if (i < 0) return nullptr;
+    if (static_cast<size_t>(i) < Recs.size()) return &Recs[static_cast<size_t>(i)];
+    if (static_cast<size_t>(i) == Recs.size() && !Tail.empty()) return &Tail;
+    return nullptr;
+}
 
 JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
     STR strDicFile(PATHBUF, szDicFile);
@@ -57,6 +219,7 @@ JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
     // empty and every operation finds the file unopenable.
     if (std::strlen(szTmp) + std::strlen(szName) >= static_cast<size_t>(PATHBUF)) {
         printf("Dic File Open Err 1 %s%s\n", szTmp, szName);
+        Mirror.Drop();
         return;
     }
     strDicFile << szTmp;
@@ -65,12 +228,18 @@ JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
     SysDic = OpenDic(szDicFile, "wt");
     if (!SysDic) {
         printf("Dic File Open Err 1 %s\n", szDicFile);
+        Mirror.Drop();
         return;
     }
-    if (dos::fclose(SysDic) != 0) printf("close Err (%s)\n", szDicFile);
+    if (CloseDic() != 0) printf("close Err (%s)\n", szDicFile);
+}
+
+void CloseDicFiles() {
+    CloseAppend();
 }
 
 JC_DIC::~JC_DIC() {
+    if (pAppender == this) CloseAppend();
     if (*szDicFile) dos::remove(szDicFile);
 }
 
@@ -83,16 +252,17 @@ int JC_DIC::ReadConstData(const char* _szConstDataFile) {
     SysDic = OpenDic(szDicFile, "at");
     if (!SysDic) {
         printf("Dic File Open Err 4 %s\n", szDicFile);
+        Mirror.Drop();
         dos::fclose(SysConst);
         return -1;
     }
     STR strRec(RECBUF, szRec);
     while (Read(strRec, SysConst) != -1) {
-        if (Write(strRec, SysDic) != 0) printf("Write Err (%s)\n", szDicFile);
+        if (WriteRec(strRec) != 0) printf("Write Err (%s)\n", szDicFile);
         iEntrySum++;
     }
     if (dos::fclose(SysConst) != 0) printf("Close Err (%s)\n", _szConstDataFile);
-    if (dos::fclose(SysDic) != 0) printf("Close Err (%s)\n", szDicFile);
+    if (CloseDic() != 0) printf("Close Err (%s)\n", szDicFile);
     return 0;
 }
 
@@ -100,20 +270,45 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
     STR strRec(RECBUF, szRec);
     MakeRec(szRec, _szKataJ, _szKataC, _szComment);
 
-    SysDic = OpenDic(szDicFile, "at");
-    if (!SysDic) {
-        printf("Dic File Open Err 2 %s\n", szDicFile);
-        printf("close files %d\n", dos::fcloseall());
-        dos::exit(1);
+    // The file stays open for the next record, and is opened again when a close of all streams
+    // has closed it meanwhile.
+    if (pAppender != this || !dos::IsOpen(SysAppend)) {
+        CloseAppend();
+        SysAppend = OpenDic(szDicFile, "at");
+        if (!SysAppend) {
+            printf("Dic File Open Err 2 %s\n", szDicFile);
+            printf("close files %d\n", dos::fcloseall());
+            dos::exit(1);
+        }
+        pAppender = this;
     }
-    if (Write(strRec, SysDic) != 0) printf("Write Err (%s)\n", szDicFile);
-    int iResult = dos::fclose(SysDic);
-    if (iResult != 0) printf("Close Err (%s)\n", szDicFile);
+    SysDic = SysAppend;
+    const bool bWritten = WriteRec(strRec) == 0;
+    if (!bWritten) printf("Write Err (%s)\n", szDicFile);
+    // The file holds the record when SendData returns. A flush that fails is reported as the
+    // close that failed used to be; after a failure the next record opens the file afresh.
+    const int iResult = std::fflush(SysAppend);
+    if (iResult != 0) {
+        printf("Close Err (%s)\n", szDicFile);
+        Mirror.Drop();
+    }
+    if (!bWritten || iResult != 0) CloseAppend();
     iEntrySum++;
     return iResult;
 }
 
 int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
+    if (Mirror.IsValid() && iEntrySum > 0) {
+        const int i = Mirror.Find(_szKey, iEntrySum);
+        std::string_view sValue;
+        if (i == -1) return -1;
+        // As GetField takes field 1: its bytes without a terminator, or an empty string.
+        if (Mirror.Value(i, sValue))
+            std::memcpy(_szKataC, sValue.data(), sValue.size());
+        else
+            *_szKataC = '\0';
+        return i;
+    }
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
         printf("Dic File Open Err 3 %s\n", szDicFile);
@@ -140,6 +335,13 @@ int JC_DIC::GetEntrySum() {
 
 int JC_DIC::GetRec(char* _szRec, int _iEntry) {
     if (_iEntry < 0 || _iEntry >= iEntrySum) return -1;
+    if (Mirror.IsValid() && _iEntry > 0) {
+        const std::string* pRec = Mirror.Rec(_iEntry);
+        if (!pRec) return -1;
+        std::memset(_szRec, 0, RECBUF);
+        std::memcpy(_szRec, pRec->data(), pRec->size());
+        return 0;
+    }
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
         printf("Dic File Open Err 5 %s\n", szDicFile);
@@ -160,20 +362,26 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
 // _szData holds as many bytes as _szRec (a field never outgrows its record) and arrives
 // zero-filled: no terminator is written.
 int JC_DIC::GetField(int _iFieldEntry, const char* _szRec, char* _szData) {
-    const char* np = _szRec;
-    for (int iComma = 0; iComma < _iFieldEntry;) {
-        if (*np == '\0' || *np == '\n') {
-            *_szData = '\0';
-            return -1;
-        }
-        if (*np == ',') iComma++;
-        np += JCharLen(np);
+    const char* np = FieldStart(_szRec, _iFieldEntry);
+    if (!np) {
+        *_szData = '\0';
+        return -1;
     }
-    while (*np != '\0' && *np != '\n' && *np != ',') {
-        int iChar = JCharLen(np);
-        std::memcpy(_szData, np, iChar);
-        _szData += iChar;
-        np += iChar;
-    }
+    std::memcpy(_szData, np, static_cast<size_t>(FieldEnd(np) - np));
     return 0;
+}
+
+int JC_DIC::WriteRec(const STR& strRec) {
+    if (Write(strRec, SysDic) != 0) {
+        Mirror.Drop();
+        return -1;
+    }
+    Mirror.Append(szRec, strnlen(szRec, RECBUF - 1));
+    return 0;
+}
+
+int JC_DIC::CloseDic() {
+    const int iResult = dos::fclose(SysDic);
+    if (iResult != 0) Mirror.Drop();
+    return iResult;
 }

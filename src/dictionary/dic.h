@@ -2,9 +2,75 @@
 // working file of its own; searched by Japanese name, the earliest record winning.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/buflen.h"
+
+class STR;
+
+// The mirror of a dictionary file: the bytes written to it successfully, as the text-stream
+// reader gives them back (a Ctrl-Z ends the file for every reader), cut into records as Read
+// cuts lines (at a line feed or after 255 bytes), with an index from field 0 to the first
+// record that carries it. Searches and record reads answer from it instead of reading the file
+// from its first record. It is dropped for good as soon as it may differ from the file: when
+// the file could not be created or appended, or a write or close failed; the file itself is
+// read from then on. A file changed by another program during a run is the one case where the
+// answers differ from reading the file: the mirror still holds what this dictionary wrote (and
+// records go on into the file as it was when appending opened it).
+// Two reads that cost next to nothing still go to the file, so that a file lost during a run is
+// reported there as before: a search of a dictionary without records, and the read of record 0.
+class DICMIRROR {
+  public:
+    DICMIRROR() = default;
+    DICMIRROR(const DICMIRROR&) = delete;
+    DICMIRROR& operator=(const DICMIRROR&) = delete;
+
+    bool IsValid() const { return bValid; }
+    void Drop();
+    // n bytes in memory form that reached the file (Write never writes a zero byte).
+    void Append(const char* p, size_t n);
+    // The first record below iLimit whose field 0 is szKey, or -1.
+    int Find(const char* szKey, int iLimit) const;
+    // Record i as Read delivers it, or null when the file ends before it.
+    const std::string* Rec(int i) const;
+    // Field 1 of record i, which exists; false when the record ends before it.
+    bool Value(int i, std::string_view& sValue) const;
+
+  private:
+    // Fields 0 and 1 of a finished record, within it.
+    struct FIELDS {
+        std::string_view sKey;
+        std::string_view sValue;
+        bool bValue; // the record has a field 1
+    };
+    // A place of the index: the hash of a field 0 and the first finished record that has it.
+    struct SLOT {
+        uint32_t dwHash;
+        int iRec; // -1: free
+    };
+
+    void Finish();
+    void Insert(uint32_t dwHash, int iRec);
+    // The place of field 0 sKey with hash dwHash, or the free place where it would go.
+    size_t Place(uint32_t dwHash, std::string_view sKey) const;
+
+    bool bValid = true;
+    bool bEnded = false;          // a Ctrl-Z was written: nothing after it can be read
+    std::deque<std::string> Recs; // finished records; a deque never moves them
+    std::vector<FIELDS> Fields;   // of each finished record
+    std::string Tail;             // the last record while it may still grow (no line feed yet)
+    std::vector<SLOT> Index;      // open addressing, a power of two places, at most half taken
+    size_t iTaken = 0;
+};
+
+// Closes the dictionary file that appending keeps open between records (it holds every record
+// already), so that a close of all streams after it counts only the others.
+void CloseDicFiles();
 
 class JC_DIC {
   public:
@@ -15,7 +81,8 @@ class JC_DIC {
 
     // Copies a constant dictionary file record by record. 0, or -1 when a file can't be opened.
     int ReadConstData(const char* _szConstDataFile);
-    // Appends "J,C[,comment]\n"; ends the program when the file cannot be opened.
+    // Appends "J,C[,comment]\n"; ends the program when the file cannot be opened. The file stays
+    // open for the next record, and holds each record when this returns.
     int SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment);
     // Index of the first record whose field 0 is _szKey, its field 1 written into _szKataC
     // (WORDBUF bytes, zero-filled: no terminator is written); -1 when none.
@@ -26,9 +93,14 @@ class JC_DIC {
 
   private:
     int GetField(int _iFieldEntry, const char* _szRec, char* _szData);
+    // Writes strRec (over szRec) to the open file and keeps its bytes in the mirror. 0 or -1.
+    int WriteRec(const STR& strRec);
+    // Closes the file; a failed close drops the mirror. The result of the close.
+    int CloseDic();
 
     int iEntrySum;
     char szDicFile[PATHBUF];
     FILE* SysDic;
     char szRec[RECBUF];
+    DICMIRROR Mirror;
 };

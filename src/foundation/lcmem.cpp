@@ -327,20 +327,60 @@ int LCMEM::GetData(int _iEntry, void* _DataBuff) {
     return 0;
 }
 
-int LCMEM::GetDataBlock(void* _DataBuff, int _iFromEntry, int _iEntrySum) {
-    char* np = static_cast<char*>(_DataBuff);
-    int k = 0;
-    while (k < _iEntrySum && GetData(_iFromEntry + k, np + size_t(k) * size_t(iEntrySize)) == 0)
-        ++k;
-    return k;
+// How many of the _iEntrySum records from _iFromEntry on lie in range.
+int LCMEM::InRange(int _iFromEntry, int _iEntrySum) const {
+    if (_iEntrySum <= 0 || _iFromEntry < 0 || _iFromEntry >= iEntrySum) return 0;
+    return std::min(_iEntrySum, iEntrySum - _iFromEntry);
 }
 
+// The records in range move in one read. The block stops where a record by record read would:
+// at a record not read whole (zeros where nothing was read, report 173), or at the first
+// record out of range, which GetData reports.
+int LCMEM::GetDataBlock(void* _DataBuff, int _iFromEntry, int _iEntrySum) {
+    char* np = static_cast<char*>(_DataBuff);
+    const int iInRange = InRange(_iFromEntry, _iEntrySum);
+    if (iInRange == 0) {
+        if (_iEntrySum > 0) GetData(_iFromEntry, np);
+        return 0;
+    }
+    if (PreAcces(_iFromEntry) != 0) {
+        Report(166);
+        return 0;
+    }
+    const size_t wWant = size_t(iInRange) * size_t(iEntrySize);
+    const size_t wGot = std::fread(np, 1, wWant, SysTmp);
+    if (wGot < wWant) {
+        const size_t k = wGot / size_t(iEntrySize);
+        std::memset(np + wGot, 0, (k + 1) * size_t(iEntrySize) - wGot);
+        Report(173);
+        return int(k);
+    }
+    if (iInRange < _iEntrySum) GetData(_iFromEntry + iInRange, np + wWant);
+    return iInRange;
+}
+
+// The records in range move in one write; a write that stops short disables the array as a
+// failed SendData does (report 144), and the first record out of range is reported by SendData.
 int LCMEM::SetDataBlock(const void* _DataBuff, int _iFromEntry, int _iEntrySum) {
     const char* np = static_cast<const char*>(_DataBuff);
-    int k = 0;
-    while (k < _iEntrySum && SendData(_iFromEntry + k, np + size_t(k) * size_t(iEntrySize)) == 0)
-        ++k;
-    return k;
+    const int iInRange = InRange(_iFromEntry, _iEntrySum);
+    if (iInRange == 0) {
+        if (_iEntrySum > 0) SendData(_iFromEntry, np);
+        return 0;
+    }
+    if (PreAcces(_iFromEntry) != 0) {
+        Report(138);
+        return 0;
+    }
+    const size_t wWant = size_t(iInRange) * size_t(iEntrySize);
+    const size_t wPut = std::fwrite(np, 1, wWant, SysTmp);
+    if (wPut < wWant) {
+        Report(144);
+        iEntrySum = 0;
+        return int(wPut / size_t(iEntrySize));
+    }
+    if (iInRange < _iEntrySum) SendData(_iFromEntry + iInRange, np + wWant);
+    return iInRange;
 }
 
 int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
@@ -402,13 +442,39 @@ int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
         Slot[iEntrySize] = char(k);
         ++iLive;
     }
-    // Slot 0 always holds the record that sorts first among the heads of the live runs.
+    // The merged records go back in blocks, gathered in the part of the buffer that the merge
+    // table leaves free; a write that fails disables the array and so ends the merge.
+    char* Out = np + size_t(plan.iTmpFileSum) * wSlot;
+    const int iOutMax = int((wSize - size_t(plan.iTmpFileSum) * wSlot) / size_t(iEntrySize));
+    int iOutFrom = 0;
+    int iOut = 0;
+    auto Flush = [&] {
+        SetDataBlock(Out, iOutFrom, iOut);
+        iOutFrom += iOut;
+        iOut = 0;
+    };
+    // Slot 0 always holds the record that sorts first among the heads of the live runs. The
+    // table is sorted once; after that only slot 0 takes a new record, and it moves to where
+    // sorting the table again puts it (the runtime's sort keeps records of equal keys in their
+    // order): behind the slots that sort before it, ahead of those with its key.
+    if (iLive > 1) std::qsort(np, size_t(iLive), wSlot, QS);
     for (int p = 0; p < iEntrySum && iLive > 0; ++p) {
-        if (iLive > 1) std::qsort(np, size_t(iLive), wSlot, QS);
-        SendData(p, np);
-        if (Runs->ReadNext(static_cast<unsigned char>(np[iEntrySize]), np, iEntrySize)) continue;
+        if (iOutMax == 0) {
+            SendData(p, np);
+        } else {
+            std::memcpy(Out + size_t(iOut) * size_t(iEntrySize), np, size_t(iEntrySize));
+            if (++iOut == iOutMax) Flush();
+        }
+        if (Runs->ReadNext(static_cast<unsigned char>(np[iEntrySize]), np, iEntrySize)) {
+            int j = 1;
+            while (j < iLive && QS(np, np + size_t(j) * wSlot) > 0)
+                ++j;
+            std::rotate(np, np + wSlot, np + size_t(j) * wSlot);
+            continue;
+        }
         std::memmove(np, np + wSlot, size_t(iLive - 1) * wSlot);
         --iLive;
     }
+    if (iOut > 0 && iEntrySum > 0) Flush();
     return 0;
 }

@@ -38,6 +38,7 @@ class LCMEM {
   private:
     static void CloseStream();
     void GiveUpSize(bool bMadeFile, size_t nPrefix);
+    int InRange(int _iFromEntry, int _iEntrySum) const;
 
     uint32_t dwFileOffset; // start of this array's region in the working file
     uint32_t dwSizeSum;    // iEntrySize * iEntrySum

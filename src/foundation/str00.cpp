@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/dosfile.h"
+
 namespace {
 
 // Length of the text: up to the first zero, never more than capacity - 1 bytes.
@@ -180,7 +182,9 @@ int Read(STR& Dest, FILE* fp) {
     Dest.Clear();
     if (Dest.GetSize() <= 1) return -1;
     char* szBuff = Dest.GetAdd();
-    if (!std::fgets(szBuff, Dest.GetSize(), fp)) {
+    int iLine = dos::ReadTextLine(fp, szBuff, Dest.GetSize());
+    if (iLine == -1) iLine = std::fgets(szBuff, Dest.GetSize(), fp) ? 1 : 0;
+    if (iLine == 0) {
         Dest.Clear();
         return -1;
     }

@@ -5,12 +5,17 @@
 #include "translation/jctype.h"
 
 int GetActiveBlockLen(const char* _szSrc) {
-    int i = 0;
-    while (_szSrc[i] && _szSrc[i] != '\n') {
-        if (_szSrc[i] == '/' && (_szSrc[i + 1] == '/' || _szSrc[i + 1] == '*')) break;
-        i += JCharLen(_szSrc + i);
+    const unsigned char* np = reinterpret_cast<const unsigned char*>(_szSrc);
+    for (;; ++np) {
+        const unsigned char c = *np;
+        if (c >= 0x80 && IsLead(c)) {
+            if (np[1]) ++np; // the pair is one character, never examined
+            continue;
+        }
+        if (c == '\0' || c == '\n') break;
+        if (c == '/' && (np[1] == '/' || np[1] == '*')) break;
     }
-    return i;
+    return static_cast<int>(np - reinterpret_cast<const unsigned char*>(_szSrc));
 }
 
 int GetActiveBlock(char* _szActiveBlock, const char* _szSrc) {

@@ -2,6 +2,7 @@
 // ASCII names the dictionaries give, the text goes to half width, and the comment is put back.
 #include "translation/j2c.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -29,15 +30,12 @@ char szWordA[WORDBUF];
 char szNewComment[WORDBUF];
 char szComment[RECBUF];
 
-// Laid once: assigning or laying an STR clears its whole capacity, which for szLineA would cost
-// 32 KiB per line. Each call clears the small buffers whole and szLineA up to its text.
-STR strLineJ(RECBUF, szLineJ);
+// The work buffers are read only up to their terminators: each is written whole before it is
+// read, or started afresh by its first byte for each line. szWordA, which a search fills
+// without a terminator, is zero after its text and is cleared up to it before each search.
+// szLineA has no STR, which would clear all its 32 KiB; the appends keep count of its text.
 STR strActiveLine(RECBUF, szActiveLine);
-STR strLineA(OUTBUF, szLineA);
-STR strWordJ(WORDBUF, szWordJ);
-STR strWordA(WORDBUF, szWordA);
-STR strNewComment(WORDBUF, szNewComment);
-STR strComment(RECBUF, szComment);
+int iLineALen = 0;
 
 static_assert(WORDBUF >= RECBUF, "any run of a line fits a word buffer");
 
@@ -50,14 +48,27 @@ const char szIncludeJ[] =
 constexpr int NEWCOMMENTCRM = 41;
 constexpr int NEWCOMMENTSTEP = 4;
 
+void ClearText(char* sz) {
+    memset(sz, 0, strlen(sz));
+}
+
 void ClearWorkBuffers() {
-    strLineJ.Clear();
-    strActiveLine.Clear();
-    memset(szLineA, 0, strlen(szLineA));
-    strWordJ.Clear();
-    strWordA.Clear();
-    strNewComment.Clear();
-    strComment.Clear();
+    szLineA[0] = '\0';
+    iLineALen = 0;
+    szNewComment[0] = '\0';
+    szComment[0] = '\0'; // GetComment leaves a line without a comment alone
+}
+
+// strLineA + the n bytes at p (no zero among them): cut at its capacity like every append.
+void AppendLineA(const char* p, size_t n) {
+    n = std::min(n, static_cast<size_t>(OUTBUF - 1 - iLineALen));
+    memcpy(szLineA + iLineALen, p, n);
+    iLineALen += static_cast<int>(n);
+    szLineA[iLineALen] = '\0';
+}
+
+void AppendLineA(const char* sz) {
+    AppendLineA(sz, strlen(sz));
 }
 
 // The passes take a line whose active block, as read, holds ＃ｉｎｃｌｕｄｅ for an include line
@@ -75,7 +86,7 @@ void HalfWidthIncludeLine(const char* _szLineJ) {
 // stepped over, since their trail byte may be a capital letter.
 void LowerIncludeLine(const char* _szLineJ) {
     HalfWidthIncludeLine(_szLineJ);
-    if (!(strActiveLine | "#include")) return;
+    if (!strchr(szActiveLine, '#') || !(strActiveLine | "#include")) return;
     for (char* p = szActiveLine; *p; p += JCharLen(p))
         if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
     const int iAt = strActiveLine.Search(".jhp");
@@ -86,44 +97,50 @@ void LowerIncludeLine(const char* _szLineJ) {
 // or the single bytes up to the next one. A lone lead byte before the terminator is a single
 // byte, as for every scanner.
 int RunLen(const char* p) {
-    const int iWidth = JCharLen(p);
     int n = 0;
-    while (p[n] && JCharLen(p + n) == iWidth)
-        n += iWidth;
+    if (JCharLen(p) == 2) {
+        while (p[n] && JCharLen(p + n) == 2)
+            n += 2;
+        return n;
+    }
+    // No byte below 0x80 is a lead byte.
+    while (p[n] && (static_cast<unsigned char>(p[n]) < 0x80 || JCharLen(p + n) == 1))
+        ++n;
     return n;
 }
 
-// The n bytes at p become the text of strDest (n is below its capacity).
-void Take(STR& strDest, const char* p, int n) {
-    strDest.Clear();
-    memcpy(strDest.GetAdd(), p, n);
+// The n bytes at p become the text of szDest (n is below its capacity).
+void Take(char* szDest, const char* p, int n) {
+    memcpy(szDest, p, n);
+    szDest[n] = '\0';
 }
 
 // Appends the translation of the word in szWordJ to szLineA. 1 when a type name was replaced.
 // A word of any length is looked up whole and an ASCII name of any length replaces it whole.
 int TranslateWord(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
-    if (strWordJ == szStructJ) {
-        strLineA + "struct";
+    // Both keywords begin with the same lead byte.
+    if (szWordJ[0] == szStructJ[0] && strcmp(szWordJ, szStructJ) == 0) {
+        AppendLineA("struct");
         return 0;
     }
-    if (strWordJ == szClassJ) {
-        strLineA + "class";
+    if (szWordJ[0] == szClassJ[0] && strcmp(szWordJ, szClassJ) == 0) {
+        AppendLineA("class");
         return 0;
     }
-    strWordA.Clear();
+    ClearText(szWordA);
     const int iKataDicEntry = _KataDic->SearchDicC(szWordJ, szWordA);
     if (iKataDicEntry != -1) {
-        strLineA + szWordA;
+        AppendLineA(szWordA);
         return 1;
     }
     const int iHensuDicEntry = _HensuDic->SearchDicC(szWordJ, szWordA);
     if (iHensuDicEntry != -1) {
-        strLineA + szWordA;
-        strNewComment << szWordJ;
+        AppendLineA(szWordA);
+        memcpy(szNewComment, szWordJ, strlen(szWordJ) + 1);
         return 0;
     }
     if (!IsAlpha(szWordJ)) printf("%s(%d):undefined symbol %s\n", _szFile, _iLineNum, szWordJ);
-    strLineA + szWordJ;
+    AppendLineA(szWordJ);
     return 0;
 }
 
@@ -133,10 +150,9 @@ int TranslateActiveLine(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC
     for (const char* p = szActiveLine; *p;) {
         const int n = RunLen(p);
         if (JCharLen(p) == 1) {
-            Take(strWordA, p, n);
-            strLineA + szWordA;
+            AppendLineA(p, n);
         } else {
-            Take(strWordJ, p, n);
+            Take(szWordJ, p, n);
             if (TranslateWord(_szFile, _iLineNum, _KataDic, _HensuDic)) KataChangeFLG = 1;
         }
         p += n;
@@ -196,7 +212,8 @@ int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum
     const int KataChangeFLG = TranslateActiveLine(_szFile, _iLineNum, _KataDic, _HensuDic);
     Str2Han(_szLineA, szLineA);
     DelEndSpace(_szLineA);
-    GetComment(szComment, szLineJ);
+    // The comment begins where the active block ends: GetComment finds it there at once.
+    GetComment(szComment, szLineJ + iCommentCrm);
     OUTLINE Out = {_szLineA, static_cast<int>(strlen(_szLineA))};
     PutComment(Out, iCommentCrm, KataChangeFLG);
     AddOut(Out, "\n");

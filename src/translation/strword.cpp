@@ -1,7 +1,10 @@
 #include "translation/strword.h"
 
+#include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "foundation/dosfile.h"
@@ -15,6 +18,12 @@ char WORDSTR::szKugiriJ[RECBUF];
 
 namespace {
 
+// The two delimiter sets as tables, made whenever they are loaded: a byte is a delimiter where
+// strchr finds it in szKugiriA (the terminator too), a double-byte code where jstrchr finds it
+// in szKugiriJ.
+bool bKugiriA[256] = {true};
+std::bitset<0x10000> KugiriJ;
+
 unsigned short CodeAt(const char* s) {
     return static_cast<unsigned short>(static_cast<unsigned char>(s[0]) << 8 |
                                        static_cast<unsigned char>(s[1]));
@@ -27,6 +36,27 @@ void SkipRestOfLine(const char* szLine, FILE* SysFile) {
     STR strRest(RECBUF, szRest);
     for (const char* np = szLine; *np && np[std::strlen(np) - 1] != '\n'; np = szRest)
         if (Read(strRest, SysFile) == -1) return;
+}
+
+// Bytes of the character at np (not the terminator); bKugiri: it is a delimiter.
+inline int CharAt(const char* np, bool& bKugiri) {
+    const unsigned char c = static_cast<unsigned char>(*np);
+    if (c >= 0x80 && IsLead(c) && np[1]) {
+        bKugiri = KugiriJ[CodeAt(np)];
+        return 2;
+    }
+    bKugiri = bKugiriA[c];
+    return 1;
+}
+
+void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
+    std::fill(std::begin(bKugiriA), std::end(bKugiriA), false);
+    bKugiriA[0] = true;
+    for (const char* np = szKugiriA; *np; ++np)
+        bKugiriA[static_cast<unsigned char>(*np)] = true;
+    KugiriJ.reset();
+    for (const char* np = szKugiriJ; *np; np += JCharLen(np))
+        if (JCharLen(np) == 2) KugiriJ.set(CodeAt(np));
 }
 
 } // namespace
@@ -61,6 +91,7 @@ int WORDSTR::SendKugiriFileName(const char* szFullPath) {
         Read(strKugiriJ, SysKugiri);
     }
     std::strcat(szKugiriA, "\t\n");
+    MakeKugiriTables(szKugiriA, szKugiriJ);
     if (dos::fclose(SysKugiri)) printf("Close Err (%s)\n", szFullPath);
     return 0;
 }
@@ -100,30 +131,50 @@ int WORDSTR::GetWordMaxLen() {
 // A full-width delimiter without a half-width form becomes a blank: it still ends the Japanese
 // word before it and still reads as a separator.
 int WORDSTR::ChangeKugiriZen2Han(char* _szDest, const char* _szSrc) {
-    int j = 0;
-    for (int i = 0; _szSrc[i];) {
-        if (JCharLen(_szSrc + i) == 1) {
-            _szDest[j++] = _szSrc[i++];
+    const char* np = _szSrc;
+    for (char c; (c = *np) != '\0';) {
+        // No byte below 0x80 is a lead byte.
+        if (static_cast<unsigned char>(c) < 0x80 || JCharLen(np) == 1) {
+            *_szDest++ = c;
+            ++np;
             continue;
         }
-        unsigned short wCode = CodeAt(_szSrc + i);
-        if (jstrchr(szKugiriJ, wCode)) {
+        unsigned short wCode = CodeAt(np);
+        if (KugiriJ[wCode]) {
             unsigned uHan = zen2han(wCode);
-            _szDest[j++] = static_cast<char>(uHan <= 0xFF ? uHan : ' ');
+            *_szDest++ = static_cast<char>(uHan <= 0xFF ? uHan : ' ');
         } else {
-            _szDest[j++] = _szSrc[i];
-            _szDest[j++] = _szSrc[i + 1];
+            *_szDest++ = np[0];
+            *_szDest++ = np[1];
         }
-        i += 2;
+        np += 2;
     }
-    _szDest[j] = '\0';
+    *_szDest = '\0';
     return 0;
 }
 
-bool WORDSTR::IsKugiri(int iOffset) const {
+inline int WORDSTR::JumpKugiri(int iOffset) {
     const char* np = npStr + iOffset;
-    if (JCharLen(np) == 2) return jstrchr(szKugiriJ, CodeAt(np)) != nullptr;
-    return std::strchr(szKugiriA, *np) != nullptr;
+    bool bKugiri;
+    for (int n; *np; np += n) {
+        n = CharAt(np, bKugiri);
+        if (!bKugiri) break;
+    }
+    return static_cast<int>(np - npStr);
+}
+
+// Writes the word's terminator itself, so szWord needs no clearing.
+inline int WORDSTR::GetW(char* szWord, int iOffset) {
+    const char* np = npStr + iOffset;
+    bool bKugiri;
+    for (int n; *np; np += n) {
+        n = CharAt(np, bKugiri);
+        if (bKugiri) break;
+        *szWord++ = np[0];
+        if (n == 2) *szWord++ = np[1];
+    }
+    *szWord = '\0';
+    return static_cast<int>(np - npStr);
 }
 
 // Splits npStr into the word table. Words beyond WORDTBL (only a string longer than any line
@@ -160,20 +211,4 @@ int WORDSTR::Analyz() {
     if (HeapFLG) delete[] npWork;
     AnalyzFLG = 1;
     return 0;
-}
-
-int WORDSTR::JumpKugiri(int iOffset) {
-    while (npStr[iOffset] && IsKugiri(iOffset))
-        iOffset += JCharLen(npStr + iOffset);
-    return iOffset;
-}
-
-// Writes the word's terminator itself, so szWord needs no clearing.
-int WORDSTR::GetW(char* szWord, int iOffset) {
-    int iLen = 0;
-    while (npStr[iOffset] && !IsKugiri(iOffset))
-        for (int n = JCharLen(npStr + iOffset); n > 0; --n)
-            szWord[iLen++] = npStr[iOffset++];
-    szWord[iLen] = '\0';
-    return iOffset;
 }

@@ -30,7 +30,6 @@ class WORDSTR {
     int Analyz();
     int JumpKugiri(int iOffset);
     int GetW(char* szWord, int iOffset);
-    bool IsKugiri(int iOffset) const;
     void FreeWords();
 
     int iWordSum;

@@ -1,6 +1,7 @@
 #include "dictionary/chkdic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -188,6 +189,22 @@ TEST_F(ChackDicTest, UnreadableFirstRecordStopsTheCheck) {
     EXPECT_EQ(o.iResult, -1);
     EXPECT_EQ(o.sOut, "Dic File Open Err 5 " + sKataFile + "\nClose File 0\n");
     EXPECT_FALSE(testutil::Exists(dir / "SysLCMEM.Tmp"));
+}
+
+// An array that could not be sized fails every access, and each failure is reported as the
+// check makes its accesses record by record: three stores, then two reads for each pair.
+TEST_F(ChackDicTest, EveryAccessOfAFailedArrayIsReported) {
+    ASSERT_EQ(mkdir((dir / "SysLCMEM.Tmp").c_str(), 0700), 0);
+    testutil::EnvVar noTmp("TMP", nullptr);
+    Outcome o = Check({{kTen, "A", "a"}, {kTen, "B", "b"}, {kIchi, "C", "c"}}, {});
+    EXPECT_EQ(o.iResult, 0);
+    const std::string sLog = testutil::ReadFile(dir / "err.log");
+    std::vector<int> reports;
+    for (size_t at = 0; (at = sLog.find("lcmem.cpp", at)) != std::string::npos;) {
+        at += std::strlen("lcmem.cpp");
+        reports.push_back(std::stoi(sLog.substr(at, sLog.find('\n', at) - at)));
+    }
+    EXPECT_EQ(reports, (std::vector<int>{86, 132, 132, 132, 160, 160, 160, 160, 86}));
 }
 
 TEST_F(ChackDicTest, WorkingFileFollowsTmp) {

@@ -4,13 +4,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
 #include "testutil.h"
+#include "translation/jctype.h"
 
 namespace {
 
@@ -153,6 +156,17 @@ TEST_F(DicTest, LastConstantLineWithoutLineEndJoinsTheNextRecord) {
     EXPECT_EQ(Find(dic, "MISSING"), Hit(-1, "")); // meets the end of the file
 }
 
+// A zero byte hides the rest of its line, line end included, so the next line joins it.
+TEST_F(DicTest, ZeroByteInAConstantLineHidesItsLineEnd) {
+    testutil::WriteFile(dir / "ZERO.CFG", std::string("A\0B,b\r\nC,c\r\n", 12));
+    JC_DIC zero;
+    EXPECT_EQ(zero.ReadConstData((dir / "ZERO.CFG").c_str()), 0);
+    EXPECT_EQ(zero.GetEntrySum(), 2);
+    EXPECT_EQ(Rec(zero, 0), "AC,c\n");
+    EXPECT_EQ(Find(zero, "AC"), Hit(0, "c"));
+    EXPECT_EQ(Find(zero, "C"), Hit(-1, ""));
+}
+
 // Keys of any length and ASCII names of any length are found and returned whole.
 TEST_F(DicTest, LongNamesAreHeldWhole) {
     std::string sKey;
@@ -284,6 +298,184 @@ TEST_F(DicTest, OverlongPathIsRefused) {
     }
     EXPECT_EQ(out.Stop(), "Dic File Open Err 1 " + sTmp + "TMP1.$$$\nDic File Open Err 3 \n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// ---- the mirror against the file ----
+
+// The records of a dictionary file as reading it back gives them: the bytes as a DOS text
+// stream reads them (CR LF is LF, a Ctrl-Z ends the file), cut after each line feed and after
+// 255 bytes, as Read cuts them. The file holds no zero byte (Write stops at one).
+std::vector<std::string> FileRecords(const std::string& sPath) {
+    const std::string sRaw = testutil::ReadFile(sPath);
+    std::string sText;
+    for (size_t i = 0; i < sRaw.size() && sRaw[i] != '\x1A'; ++i)
+        if (sRaw[i] != '\r' || i + 1 == sRaw.size() || sRaw[i + 1] != '\n') sText += sRaw[i];
+    std::vector<std::string> v;
+    for (size_t i = 0; i < sText.size();) {
+        size_t n = 0;
+        while (i + n < sText.size() && n < RECBUF - 1 && (n == 0 || sText[i + n - 1] != '\n'))
+            ++n;
+        v.push_back(sText.substr(i, n));
+        i += n;
+    }
+    return v;
+}
+
+// Field iField of szRec as GetField takes it: characters walked from the first, a lead byte
+// with the byte after it; -1 when the record ends first, the destination then set empty.
+int RefField(int iField, const char* szRec, char* szData) {
+    auto Step = [](const char* p) {
+        return (IsLead(static_cast<unsigned char>(*p)) && p[1]) ? 2 : 1;
+    };
+    const char* p = szRec;
+    for (int iComma = 0; iComma < iField; p += Step(p)) {
+        if (*p == '\0' || *p == '\n') {
+            *szData = '\0';
+            return -1;
+        }
+        if (*p == ',') ++iComma;
+    }
+    for (int n; *p && *p != '\n' && *p != ','; p += n) {
+        n = Step(p);
+        std::memcpy(szData, p, n);
+        szData += n;
+    }
+    return 0;
+}
+
+// Searching and reading record by record from the first, on the records the file holds.
+struct REFDIC {
+    std::vector<std::string> Recs;
+    int iEntrySum;
+
+    // The index and the destination as SearchDicC leaves it (no terminator is written).
+    std::pair<int, std::string> Search(const std::string& sKey, const std::string& sDest) const {
+        std::string sOut = sDest;
+        for (int i = 0; i < iEntrySum && i < int(Recs.size()); ++i) {
+            char szRec[RECBUF] = {}, szKey[RECBUF] = {};
+            std::memcpy(szRec, Recs[i].data(), Recs[i].size());
+            RefField(0, szRec, szKey);
+            if (sKey != szKey) continue;
+            RefField(1, szRec, sOut.data());
+            return {i, sOut};
+        }
+        return {-1, sOut};
+    }
+    std::string GetRec(int i) const {
+        if (i < 0 || i >= iEntrySum || i >= int(Recs.size())) return "<none>";
+        return Recs[i];
+    }
+};
+
+// Pieces of names, comments and constant lines, with the shapes that matter to the records:
+// commas, a lone lead byte, line ends inside a name, Ctrl-Z, lone CRs, over-long text.
+const std::vector<std::string> kPieces = {
+    kTen,
+    kSeisu,
+    kAtai,
+    kHi,
+    kTensen,
+    "A",
+    "BC",
+    ",",
+    "\x82",
+    "\x81,",
+    "x y",
+    "\r",
+    "\n",
+    "\x1A",
+    std::string(120, 'L'),
+    std::string(140, 'M'),
+    kHi + kHi + kHi,
+    "(12)",
+    "",
+};
+
+std::string RandomText(std::mt19937& gen, int iMaxPieces) {
+    std::string s;
+    for (int n = int(gen() % (iMaxPieces + 1)); n > 0; --n)
+        s += kPieces[gen() % kPieces.size()];
+    return s;
+}
+
+// A constant file of lines ending in CR LF, LF or nothing (the last), with rare Ctrl-Z bytes.
+std::string RandomConstFile(std::mt19937& gen) {
+    std::string s;
+    for (int n = int(gen() % 12); n > 0; --n) {
+        s += RandomText(gen, 3);
+        if (gen() % 8 == 0) s += ",";
+        s += gen() % 10 ? "\r\n" : "\n";
+    }
+    if (gen() % 3 == 0) s += RandomText(gen, 2); // a last line without a line end
+    return s;
+}
+
+// Random sequences of the four operations: every answer from the mirror is the answer of the
+// linear scan of the real working file, record by record from the first.
+TEST_F(DicTest, MirrorAnswersAsTheFileDoes) {
+    std::mt19937 gen(20261220);
+    for (int iRound = 0; iRound < 60; ++iRound) {
+        SCOPED_TRACE(iRound);
+        dos::ResetTmpnam();
+        testutil::WriteFile(dir / "CONST.CFG", RandomConstFile(gen));
+        JC_DIC dic;
+        dic.ReadConstData((dir / "CONST.CFG").c_str());
+        for (int iOp = 0; iOp < 120; ++iOp) {
+            const REFDIC Ref{FileRecords(DicFile()), dic.GetEntrySum()};
+            switch (gen() % 3) {
+            case 0: {
+                const std::string sJ = RandomText(gen, 2), sC = RandomText(gen, 2);
+                const std::string sCmt = gen() % 2 ? RandomText(gen, 2) : "";
+                const int iSum = dic.GetEntrySum();
+                dic.SendData(sJ.c_str(), sC.c_str(), sCmt.c_str());
+                ASSERT_EQ(dic.GetEntrySum(), iSum + 1);
+                break;
+            }
+            case 1: {
+                // A key of the file's own records, or any text.
+                std::string sKey = RandomText(gen, 2);
+                if (!Ref.Recs.empty() && gen() % 2) {
+                    char szKey[RECBUF] = {}, szRec[RECBUF] = {};
+                    const std::string& sRec = Ref.Recs[gen() % Ref.Recs.size()];
+                    std::memcpy(szRec, sRec.data(), sRec.size());
+                    RefField(0, szRec, szKey);
+                    sKey = szKey;
+                }
+                std::string sDest(WORDBUF, 'x');
+                const int i = dic.SearchDicC(sKey.c_str(), sDest.data());
+                ASSERT_EQ(std::make_pair(i, sDest), Ref.Search(sKey, std::string(WORDBUF, 'x')))
+                    << sKey;
+                break;
+            }
+            default: {
+                const int i = int(gen() % (Ref.Recs.size() + 3)) - 1;
+                ASSERT_EQ(Rec(dic, i), Ref.GetRec(i)) << i;
+            }
+            }
+        }
+    }
+}
+
+// After a write that failed the file holds what it holds, and it is what is read from then on;
+// the record is counted all the same.
+TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
+    if (!testutil::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    JC_DIC dic;
+    ASSERT_EQ(std::remove(DicFile().c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", DicFile().c_str()), 0);
+    testutil::StdoutCapture out;
+    EXPECT_NE(dic.SendData(kAtai.c_str(), "VALUE", ""), 0);
+    EXPECT_EQ(out.Stop(), "Close Err (" + DicFile() + ")\n");
+    EXPECT_EQ(dic.GetEntrySum(), 1);
+
+    ASSERT_EQ(std::remove(DicFile().c_str()), 0);
+    testutil::WriteFile(DicFile(), kTen + ",P\r\n" + kAtai + ",OTHER\r\n");
+    dic.SendData(kHi.c_str(), "DAY", ""); // opened afresh: appended to the file as it is now
+    EXPECT_EQ(dic.GetEntrySum(), 2);
+    EXPECT_EQ(Find(dic, kAtai), Hit(1, "OTHER"));
+    EXPECT_EQ(Find(dic, kHi), Hit(-1, "")); // the file's third record lies beyond the count
+    EXPECT_EQ(Rec(dic, 1), kAtai + ",OTHER\n");
+    EXPECT_EQ(Rec(dic, 2), "<none>");
 }
 
 using DicDeathTest = DicTest;

@@ -219,6 +219,60 @@ TEST_F(LcmemTest, ShortReadZeroFillsButKeepsTheArray) {
     EXPECT_EQ(a.GetData(4, r.data()), 0);
 }
 
+// Blocks move in one call and stop where moving their records one by one stops, with the same
+// reports: at the first record out of range. Records after the stop are left untouched.
+TEST_F(LcmemTest, BlocksStopWhereRecordsOneByOneWould) {
+    Start();
+    struct Case {
+        int iFrom, iSum, iMoved;
+        std::vector<int> reports; // of the write; the read's are 160 for 132
+    };
+    const Case kCases[] = {
+        {0, 6, 6, {}},    {2, 3, 3, {}},     {4, 5, 2, {132}},
+        {6, 1, 0, {132}}, {-1, 3, 0, {132}}, {3, 0, 0, {}},
+    };
+    LCMEM a;
+    ASSERT_EQ(a.SendSize(kRecLen, 6), 6u * kRecLen);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.iFrom);
+        std::string sOut, sIn(size_t(c.iSum + 1) * kRecLen, '?');
+        for (int k = 0; k < c.iSum; ++k)
+            sOut += Filled(char('a' + k + c.iFrom + 1));
+        ClearLog();
+        EXPECT_EQ(a.SetDataBlock(sOut.data(), c.iFrom, c.iSum), c.iMoved);
+        EXPECT_EQ(Reports(Log()), c.reports);
+        ClearLog();
+        EXPECT_EQ(a.GetDataBlock(sIn.data(), c.iFrom, c.iSum), c.iMoved);
+        std::vector<int> read = c.reports;
+        for (int& iReport : read)
+            iReport = 160;
+        EXPECT_EQ(Reports(Log()), read);
+        const size_t iMoved = size_t(c.iMoved) * kRecLen;
+        EXPECT_EQ(sIn.substr(0, iMoved), sOut.substr(0, iMoved));
+        EXPECT_EQ(sIn.substr(iMoved), std::string(sIn.size() - iMoved, '?'));
+    }
+}
+
+// A block read that meets the end of a file cut short stops at the record it could not read
+// whole, zeros where nothing was read, with report 173; the records after it are untouched.
+TEST_F(LcmemTest, ShortBlockReadStopsAtTheRecordNotReadWhole) {
+    Start();
+    LCMEM a;
+    ASSERT_EQ(a.SendSize(kRecLen, 10), 430u);
+    std::string sOut;
+    for (int k = 0; k < 10; ++k)
+        sOut += Filled(char('a' + k));
+    ASSERT_EQ(a.SetDataBlock(sOut.data(), 0, 10), 10);
+    ASSERT_EQ(dos::fcloseall(), 1); // all on disk, and the stream opened afresh by the next read
+    ASSERT_EQ(truncate(WorkFile().c_str(), 5 * kRecLen + 10), 0);
+    std::string sIn(5 * kRecLen, '?');
+    EXPECT_EQ(a.GetDataBlock(sIn.data(), 3, 5), 2);
+    EXPECT_EQ(sIn.substr(0, 2 * kRecLen), Filled('d') + Filled('e'));
+    EXPECT_EQ(sIn.substr(2 * kRecLen, kRecLen), std::string(10, 'f') + std::string(33, '\0'));
+    EXPECT_EQ(sIn.substr(3 * kRecLen), std::string(2 * kRecLen, '?'));
+    EXPECT_EQ(Reports(Log()), std::vector<int>{173});
+}
+
 TEST_F(LcmemTest, StreamStaysOpenAndSurvivesCloseAll) {
     Start();
     {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "translation/jctype.h"
+
 namespace {
 
 // Str2Han into a buffer of exactly the source's size, so that a write past the result shows.
@@ -44,6 +46,26 @@ TEST(Str2Han, Conversions) {
     };
     for (const Case& c : kCases)
         EXPECT_EQ(Han(c.szSrc), c.szHan) << c.szSrc;
+}
+
+// Every character as zentohan makes it half width: a code it changes becomes its single byte,
+// every other pair and every single byte stays (the conversion keeps a table of zentohan).
+TEST(Str2Han, EveryCodeAsZentohanGivesIt) {
+    for (int iLead = 1; iLead < 256; ++iLead) {
+        if (!IsLead(static_cast<unsigned char>(iLead))) {
+            const std::string s(1, static_cast<char>(iLead));
+            ASSERT_EQ(Han(s + "a"), s + "a") << iLead;
+            continue;
+        }
+        for (int iTrail = 1; iTrail < 256; ++iTrail) {
+            const unsigned short wCode = static_cast<unsigned short>(iLead << 8 | iTrail);
+            const unsigned short wHan = zentohan(wCode);
+            const std::string sPair = {static_cast<char>(iLead), static_cast<char>(iTrail)};
+            const std::string sHan =
+                wHan == wCode ? sPair : std::string(1, static_cast<char>(wHan & 0xFF));
+            ASSERT_EQ(Han("a" + sPair + "b"), "a" + sHan + "b") << std::hex << wCode;
+        }
+    }
 }
 
 TEST(Str2Han, RandomBytesStayInBounds) {
