@@ -18,6 +18,17 @@
 
 namespace dos {
 
+bool WriteAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t r = ::write(fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
 namespace {
 
 constexpr char CTRLZ = 0x1A;
@@ -121,17 +132,6 @@ void ForgetReader(TextFile* tf) {
     if (!tf->fp) return;
     Readers().erase(tf->fp);
     if (pLastReader == tf->fp) pLastReader = nullptr;
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t r = ::write(fd, p, n);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
 }
 
 ssize_t TextWrite(void* cookie, const char* buf, size_t size) {

@@ -3,6 +3,7 @@
 // given to the operating system goes through OsPath.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,8 @@ int fcloseall();
 bool IsOpen(FILE* fp);
 // remove() through OsPath.
 int remove(const char* szPath);
+// Writes all n bytes to fd, going on after interruptions; false on a failure.
+bool WriteAll(int fd, const char* p, size_t n);
 
 // The next line of a text stream that dos::fopen opened for reading, as fgets(szBuf, iSize, fp)
 // gives it (iSize at least 2), taken without stdio's per-line work: 1 with the line in szBuf,

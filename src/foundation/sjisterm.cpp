@@ -8,6 +8,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include "foundation/dosfile.h"
 #include "translation/jctype.h"
 
 namespace sjisterm {
@@ -20,17 +21,6 @@ struct Converter {
     bool bPending;
 };
 
-bool WriteAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 // Converts one complete run of characters; a byte that is no Shift JIS character goes out as
 // it is, so nothing printed is lost.
 bool Emit(Converter& c, const char* p, size_t n) {
@@ -40,11 +30,11 @@ bool Emit(Converter& c, const char* p, size_t n) {
         char* o = out;
         size_t nOut = sizeof out;
         size_t r = iconv(c.cd, &in, &n, &o, &nOut);
-        if (!WriteAll(c.fd, out, static_cast<size_t>(o - out))) return false;
+        if (!dos::WriteAll(c.fd, out, static_cast<size_t>(o - out))) return false;
         p = in;
         if (r == static_cast<size_t>(-1) && errno != E2BIG) {
             size_t nBad = (n >= 2 && IsLead(static_cast<unsigned char>(*p))) ? 2 : 1;
-            if (!WriteAll(c.fd, p, nBad)) return false;
+            if (!dos::WriteAll(c.fd, p, nBad)) return false;
             p += nBad;
             n -= nBad;
         }
@@ -86,7 +76,7 @@ ssize_t CookieWrite(void* cookie, const char* buf, size_t size) {
 
 int CookieClose(void* cookie) {
     Converter& c = *static_cast<Converter*>(cookie);
-    bool bOk = !c.bPending || WriteAll(c.fd, &c.cPending, 1);
+    bool bOk = !c.bPending || dos::WriteAll(c.fd, &c.cPending, 1);
     iconv_close(c.cd);
     return bOk ? 0 : EOF;
 }
