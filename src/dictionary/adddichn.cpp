@@ -34,12 +34,11 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     std::memset(szLine + iLen, 0, RECBUF - iLen);
     WORDSTR WordStr;
     WordStr.SendStr(szLine);
-    if (WordStr.GetWordSum() <= 0) return -3;
-
-    // Leading type names; the first other word is the variable's Japanese name.
+    // Leading type names; the first other word is the variable's Japanese name. Most lines
+    // end at word 0, so only the words asked for are cut.
     int i = 0;
-    WordStr.GetWord(i, szWord); // writes its terminator
-    char szKataA[WORDBUF] = {}; // the type's ASCII name: not used
+    if (WordStr.GetWord(i, szWord) != 0) return -3; // writes its terminator
+    char szKataA[WORDBUF] = {};                     // the type's ASCII name: not used
     int KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
     if (KeyGetFLG == -1) return 0;
     while (KeyGetFLG != -1) {

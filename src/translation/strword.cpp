@@ -61,7 +61,9 @@ void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
 
 } // namespace
 
-WORDSTR::WORDSTR() : iWordSum(0), iWordMaxLen(0), AnalyzFLG(0), npStr(nullptr), HeapFLG(0) {}
+WORDSTR::WORDSTR()
+    : iWordSum(0), iWordMaxLen(0), AnalyzFLG(0), npStr(nullptr), iSplitAt(0),
+      npNextWord(szWordArea), HeapFLG(0) {}
 
 WORDSTR::~WORDSTR() {
     FreeWords();
@@ -96,25 +98,58 @@ int WORDSTR::SendKugiriFileName(const char* szFullPath) {
     return 0;
 }
 
+// Most callers look at the first words of a line only, so a line is cut into words lazily; the
+// rest of a line is still cut before it is dropped, as its words count for iWordMaxLen.
 int WORDSTR::SendStr(const char* szStr) {
+    SplitTo(WORDTBL);
     AnalyzFLG = 0;
     FreeWords();
     if (!*szStr) return -1;
+    const size_t uLen = std::strlen(szStr);
+    if (uLen < sizeof szSrc) {
+        std::memcpy(szSrc, szStr, uLen + 1);
+        npStr = szSrc;
+        iSplitAt = 0;
+        npNextWord = szWordArea;
+        AnalyzFLG = 1;
+        return 0;
+    }
     npStr = szStr;
     Analyz();
     npStr = nullptr;
     return 0;
 }
 
+// Cuts words of the held string until word _iEntry exists or the string is used up. Words
+// beyond WORDTBL are dropped, as in Analyz (a string shorter than a line has none).
+void WORDSTR::SplitTo(int _iEntry) {
+    while (npStr && iWordSum <= _iEntry) {
+        const int iStart = JumpKugiri(iSplitAt);
+        if (!npStr[iStart] || iWordSum >= WORDTBL) {
+            npStr = nullptr;
+            return;
+        }
+        iSplitAt = GetW(npNextWord, iStart);
+        const int iLen = iSplitAt - iStart;
+        npWordTBL[iWordSum++] = npNextWord;
+        npNextWord += iLen + 1;
+        if (iLen > iWordMaxLen) iWordMaxLen = iLen;
+    }
+}
+
 int WORDSTR::GetWordSum() {
-    return AnalyzFLG ? iWordSum : -1;
+    if (!AnalyzFLG) return -1;
+    SplitTo(WORDTBL);
+    return iWordSum;
 }
 
 // A word is never cut for a line; only a word of a longer string can exceed WORDBUF - 1 bytes,
 // and it is cut there, at a character boundary.
 int WORDSTR::GetWord(int _iEntry, char* _szWord) {
     if (!AnalyzFLG) return -1;
-    if (_iEntry < 0 || _iEntry >= iWordSum) return -2;
+    if (_iEntry < 0) return -2;
+    SplitTo(_iEntry);
+    if (_iEntry >= iWordSum) return -2;
     const char* npWord = npWordTBL[_iEntry];
     int iLen = 0;
     while (npWord[iLen] && iLen + JCharLen(npWord + iLen) < WORDBUF)
@@ -125,6 +160,7 @@ int WORDSTR::GetWord(int _iEntry, char* _szWord) {
 }
 
 int WORDSTR::GetWordMaxLen() {
+    SplitTo(WORDTBL);
     return iWordMaxLen;
 }
 

@@ -30,17 +30,23 @@ class WORDSTR {
     int Analyz();
     int JumpKugiri(int iOffset);
     int GetW(char* szWord, int iOffset);
+    void SplitTo(int _iEntry);
     void FreeWords();
 
     int iWordSum;
     int iWordMaxLen;
     int AnalyzFLG;
+    // The string being split: a short one is held in szSrc and cut only as far as its words are
+    // asked for, from iSplitAt on; nullptr once every word is cut.
     const char* npStr;
+    int iSplitAt;
     char* npWordTBL[WORDTBL];
     // The words of a string shorter than this area lie in it (a string of n bytes needs at most
     // n + 1 bytes for its words and terminators), so splitting a line allocates nothing; the
     // words of a longer string are separate heap copies (HeapFLG 1).
     char szWordArea[2 * RECBUF];
+    char* npNextWord; // where SplitTo stores the next word in szWordArea
+    char szSrc[RECBUF];
     int HeapFLG;
 
     static char szKugiriA[RECBUF + 2]; // line 1 as read, then "\t\n" (room for both always)

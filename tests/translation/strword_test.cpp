@@ -160,6 +160,27 @@ TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
     EXPECT_EQ(clsWord.GetWordMaxLen(), 3) << "the longest word since construction";
 }
 
+// Words are taken in any order and only as far as asked; the string may change after SendStr,
+// and the words not asked for still count for the longest word.
+TEST_F(WordStrTest, WordsAskedForInPart) {
+    Load({" "});
+    WORDSTR clsWord;
+    char szLine[] = "a bb cccc dd";
+    char szWord[WORDBUF] = {};
+    EXPECT_EQ(clsWord.SendStr(szLine), 0);
+    std::strcpy(szLine, "x");
+    EXPECT_EQ(clsWord.GetWord(1, szWord), 0);
+    EXPECT_STREQ(szWord, "bb");
+    EXPECT_EQ(clsWord.GetWord(0, szWord), 0);
+    EXPECT_STREQ(szWord, "a");
+    EXPECT_EQ(clsWord.SendStr("e"), 0);
+    EXPECT_EQ(clsWord.GetWord(0, szWord), 0);
+    EXPECT_STREQ(szWord, "e");
+    EXPECT_EQ(clsWord.GetWordMaxLen(), 4);
+    EXPECT_EQ(clsWord.GetWord(3, szWord), -2);
+    EXPECT_EQ(clsWord.GetWordSum(), 1);
+}
+
 // A line of 255 bytes has up to 128 words and a word of up to 255 bytes: all are kept whole.
 TEST_F(WordStrTest, EveryWordOfALine) {
     Load({" "});
