@@ -17,20 +17,12 @@ void Check(bool b, const char* szWhat) {
     if (!b) fuzz::Fail(szTarget, szWhat);
 }
 
-// The single-byte characters of s, in order: no service drops one.
-std::string SingleBytes(const std::string& s) {
-    std::string r;
-    for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i))
-        if (fuzz::CharLen(s, i) == 1) r += s[i];
-    return r;
-}
-
 void CheckStr2Han(const std::string& s) {
     std::vector<char> szDest(s.size() + 1, '\0'); // exactly as long as the source allows
     Str2Han(szDest.data(), s.c_str());
     const std::string sDest(szDest.data());
     Check(sDest.size() <= s.size(), "Str2Han grew the text");
-    Check(fuzz::IsSubsequence(SingleBytes(s), sDest), "Str2Han lost a single-byte character");
+    Check(fuzz::IsSubsequence(fuzz::SingleBytes(s), sDest), "Str2Han lost a single-byte character");
 }
 
 // The first character of s whose code is c, walking as every scanner walks.

@@ -42,14 +42,6 @@ DICS& Dics() {
     return d;
 }
 
-// The single-byte characters of s, in order.
-std::string SingleBytes(const std::string& s) {
-    std::string r;
-    for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i))
-        if (fuzz::CharLen(s, i) == 1) r += s[i];
-    return r;
-}
-
 // True when a lead byte takes the line feed as its partner.
 bool LeadBeforeLineEnd(const std::string& s) {
     for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i))
@@ -82,7 +74,7 @@ void CheckLine(const std::string& sLine, const std::string& sOut) {
     Check(sOut.find('\n') == sOut.size() - 1, "output holds more than one line");
     // An include line is lowered and its header renamed on purpose.
     if (HalfWidth(sActive).find("#include") == std::string::npos) {
-        std::string sKeep = SingleBytes(sActive);
+        std::string sKeep = fuzz::SingleBytes(sActive);
         sKeep.erase(sKeep.find_last_not_of(' ') + 1);
         Check(fuzz::IsSubsequence(sKeep, sOut), "program text lost");
     }

@@ -58,6 +58,8 @@ bool WriteFile(const std::string& sPath, const std::string& sData);
 // Bytes of the character at s[i] as every scanner takes it: a lead byte with a partner that is
 // not the terminator is two bytes. s is taken as a C string.
 int CharLen(const std::string& s, size_t i);
+// The single-byte characters of s, in order.
+std::string SingleBytes(const std::string& s);
 // True when sNeedle's characters appear in sHay in order (a subsequence).
 bool IsSubsequence(const std::string& sNeedle, const std::string& sHay);
 

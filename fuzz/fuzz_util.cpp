@@ -127,6 +127,13 @@ int CharLen(const std::string& s, size_t i) {
     return IsLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() && s[i + 1] ? 2 : 1;
 }
 
+std::string SingleBytes(const std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); i += CharLen(s, i))
+        if (CharLen(s, i) == 1) r += s[i];
+    return r;
+}
+
 bool IsSubsequence(const std::string& sNeedle, const std::string& sHay) {
     size_t j = 0;
     for (size_t i = 0; i < sHay.size() && j < sNeedle.size(); ++i)
