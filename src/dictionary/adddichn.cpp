@@ -18,6 +18,7 @@ char szLine[RECBUF];
 char szWord[WORDBUF];
 char szHensuJ[WORDBUF];
 char szHensuA[WORDBUF];
+char szKataA[WORDBUF]; // a type's ASCII name, which a search writes here: never read
 
 // First the comment of the line (any comment of a line fits), then the record's comment: any
 // path, "(", the line number and ")".
@@ -38,7 +39,6 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     // end at word 0, so only the words asked for are cut.
     int i = 0;
     if (WordStr.GetWord(i, szWord) != 0) return -3; // writes its terminator
-    char szKataA[WORDBUF] = {};                     // the type's ASCII name: not used
     int KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
     if (KeyGetFLG == -1) return 0;
     while (KeyGetFLG != -1) {

@@ -182,9 +182,11 @@ void DICMIRROR::Insert(uint32_t dwHash, int iRec) {
     iTaken++;
 }
 
-int DICMIRROR::Find(const char* szKey, int iLimit) const {
-    const std::string_view sKey(szKey);
-    const int iHit = Index.empty() ? -1 : Index[Place(HashOf(sKey), sKey)].iRec;
+DICKEY::DICKEY(const char* szKey) : sKey(szKey), dwHash(HashOf(sKey)) {}
+
+int DICMIRROR::Find(const DICKEY& Key, int iLimit) const {
+    const std::string_view sKey = Key.sKey;
+    const int iHit = Index.empty() ? -1 : Index[Place(Key.dwHash, sKey)].iRec;
     if (iHit != -1) return iHit < iLimit ? iHit : -1;
     // The record still growing comes after every finished one.
     if (Tail.empty()) return -1;
@@ -297,9 +299,23 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
     return iResult;
 }
 
+int JC_DIC::SearchDicC(const DICKEY& Key, std::string_view& sKataC) {
+    if (Mirror.IsValid() && iEntrySum > 0) {
+        const int i = Mirror.Find(Key, iEntrySum);
+        if (i == -1) return -1;
+        // A record without field 1 leaves the receiver empty.
+        if (!Mirror.Value(i, sKataC)) sKataC = std::string_view();
+        return i;
+    }
+    std::memset(szKataC, 0, sizeof szKataC);
+    const int i = SearchDicC(Key.sKey.data(), szKataC);
+    sKataC = szKataC;
+    return i;
+}
+
 int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
     if (Mirror.IsValid() && iEntrySum > 0) {
-        const int i = Mirror.Find(_szKey, iEntrySum);
+        const int i = Mirror.Find(DICKEY(_szKey), iEntrySum);
         std::string_view sValue;
         if (i == -1) return -1;
         // As GetField takes field 1: its bytes without a terminator, or an empty string.

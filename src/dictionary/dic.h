@@ -13,6 +13,14 @@
 
 class STR;
 
+// A search key with its hash, worked out once where one word is looked up in several
+// dictionaries. Refers to szKey, which must outlive it.
+struct DICKEY {
+    explicit DICKEY(const char* szKey);
+    std::string_view sKey;
+    uint32_t dwHash;
+};
+
 // The mirror of a dictionary file: the bytes written to it successfully, as the text-stream
 // reader gives them back (a Ctrl-Z ends the file for every reader), cut into records as Read
 // cuts lines (at a line feed or after 255 bytes), with an index from field 0 to the first
@@ -34,8 +42,8 @@ class DICMIRROR {
     void Drop();
     // n bytes in memory form that reached the file (Write never writes a zero byte).
     void Append(const char* p, size_t n);
-    // The first record below iLimit whose field 0 is szKey, or -1.
-    int Find(const char* szKey, int iLimit) const;
+    // The first record below iLimit whose field 0 is the key, or -1.
+    int Find(const DICKEY& Key, int iLimit) const;
     // Record i as Read delivers it, or null when the file ends before it.
     const std::string* Rec(int i) const;
     // Field 1 of record i, which exists; false when the record ends before it.
@@ -87,6 +95,9 @@ class JC_DIC {
     // Index of the first record whose field 0 is _szKey, its field 1 written into _szKataC
     // (WORDBUF bytes, zero-filled: no terminator is written); -1 when none.
     int SearchDicC(const char* _szKey, char* _szKataC);
+    // The same search, field 1 given as the text it leaves in the receiver; the view is valid
+    // until the dictionary changes.
+    int SearchDicC(const DICKEY& Key, std::string_view& sKataC);
     int GetEntrySum();
     // Record _iEntry with its newline into _szRec (RECBUF bytes); -1 when there is none.
     int GetRec(char* _szRec, int _iEntry);
@@ -102,5 +113,6 @@ class JC_DIC {
     char szDicFile[PATHBUF];
     FILE* SysDic;
     char szRec[RECBUF];
+    char szKataC[WORDBUF]; // the receiver of a search by the file
     DICMIRROR Mirror;
 };

@@ -62,7 +62,7 @@ struct TextFile {
     bool bError = false; // that end was a read error
     size_t iPos = 0;     // Raw[iPos, iLen): bytes read and not yet taken
     size_t iLen = 0;
-    char Raw[8192];
+    char Raw[65536];
 };
 
 ssize_t ReadRetry(int fd, char* p, size_t n) {

@@ -26,14 +26,12 @@ char szLineJ[RECBUF];
 char szActiveLine[RECBUF];
 char szLineA[OUTBUF];
 char szWordJ[WORDBUF];
-char szWordA[WORDBUF];
 char szNewComment[WORDBUF];
 char szComment[RECBUF];
 
 // The work buffers are read only up to their terminators: each is written whole before it is
-// read, or started afresh by its first byte for each line. szWordA, which a search fills
-// without a terminator, is zero after its text and is cleared up to it before each search.
-// szLineA has no STR, which would clear all its 32 KiB; the appends keep count of its text.
+// read, or started afresh by its first byte for each line. szLineA has no STR, which would clear
+// all its 32 KiB; the appends keep count of its text.
 STR strActiveLine(RECBUF, szActiveLine);
 int iLineALen = 0;
 
@@ -47,10 +45,6 @@ const char szIncludeJ[] =
 // Columns of the comment that replaces the source's one on a declaration: 41, 45, 49, ...
 constexpr int NEWCOMMENTCRM = 41;
 constexpr int NEWCOMMENTSTEP = 4;
-
-void ClearText(char* sz) {
-    memset(sz, 0, strlen(sz));
-}
 
 void ClearWorkBuffers() {
     szLineA[0] = '\0';
@@ -115,9 +109,10 @@ void Take(char* szDest, const char* p, int n) {
     szDest[n] = '\0';
 }
 
-// Appends the translation of the word in szWordJ to szLineA. 1 when a type name was replaced.
-// A word of any length is looked up whole and an ASCII name of any length replaces it whole.
-int TranslateWord(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+// Appends the translation of the word in szWordJ (n bytes) to szLineA. 1 when a type name was
+// replaced. A word of any length is looked up whole and an ASCII name of any length replaces it
+// whole.
+int TranslateWord(int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     // Both keywords begin with the same lead byte.
     if (szWordJ[0] == szStructJ[0] && strcmp(szWordJ, szStructJ) == 0) {
         AppendLineA("struct");
@@ -127,20 +122,19 @@ int TranslateWord(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* 
         AppendLineA("class");
         return 0;
     }
-    ClearText(szWordA);
-    const int iKataDicEntry = _KataDic->SearchDicC(szWordJ, szWordA);
-    if (iKataDicEntry != -1) {
-        AppendLineA(szWordA);
+    const DICKEY Key(szWordJ);
+    std::string_view sWordA;
+    if (_KataDic->SearchDicC(Key, sWordA) != -1) {
+        AppendLineA(sWordA.data(), sWordA.size());
         return 1;
     }
-    const int iHensuDicEntry = _HensuDic->SearchDicC(szWordJ, szWordA);
-    if (iHensuDicEntry != -1) {
-        AppendLineA(szWordA);
-        memcpy(szNewComment, szWordJ, strlen(szWordJ) + 1);
+    if (_HensuDic->SearchDicC(Key, sWordA) != -1) {
+        AppendLineA(sWordA.data(), sWordA.size());
+        memcpy(szNewComment, szWordJ, n + 1);
         return 0;
     }
     if (!IsAlpha(szWordJ)) printf("%s(%d):undefined symbol %s\n", _szFile, _iLineNum, szWordJ);
-    AppendLineA(szWordJ);
+    AppendLineA(szWordJ, n);
     return 0;
 }
 
@@ -153,7 +147,7 @@ int TranslateActiveLine(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC
             AppendLineA(p, n);
         } else {
             Take(szWordJ, p, n);
-            if (TranslateWord(_szFile, _iLineNum, _KataDic, _HensuDic)) KataChangeFLG = 1;
+            if (TranslateWord(n, _szFile, _iLineNum, _KataDic, _HensuDic)) KataChangeFLG = 1;
         }
         p += n;
     }

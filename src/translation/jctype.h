@@ -20,6 +20,19 @@ inline int JCharLen(const char* s) {
     return IsLead(static_cast<unsigned char>(s[0])) && s[1] ? 2 : 1;
 }
 
+// Whether byte i of s begins a character, where byte iFrom (iFrom <= i) begins one and s[iFrom,
+// i) holds no terminator. Walking every character from iFrom costs a mispredicted branch at
+// almost every change between single and double bytes; instead this counts the lead bytes
+// directly before i: a byte outside the lead range always ends a character (as a single byte
+// or as a trail byte), and lead bytes after it pair up, so i begins a character when their
+// number is even, or when s[i] is the terminator, with which no lead byte pairs.
+inline bool IsCharStart(const char* s, long iFrom, long i) {
+    long k = i;
+    while (k > iFrom && IsLead(static_cast<unsigned char>(s[k - 1])))
+        --k;
+    return ((i - k) & 1) == 0 || s[i] == '\0';
+}
+
 // First character of s whose code is c (a double-byte code only at a character boundary), or
 // null; the terminator is never matched.
 const char* jstrchr(const char* s, unsigned short c);

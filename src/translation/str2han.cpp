@@ -1,5 +1,7 @@
 #include "translation/str2han.h"
 
+#include <cstring>
+
 #include "translation/jctype.h"
 
 namespace {
@@ -11,35 +13,45 @@ constexpr unsigned short ZENTO = 0x8396;
 
 struct ZENTABLE {
     unsigned short w[ZENTO - ZENFROM + 1];
-    ZENTABLE() {
+    // The lead bytes of the codes that change, each once: where Str2Han looks closer.
+    char szLook[ZENTO / 256 - ZENFROM / 256 + 2];
+    ZENTABLE() : szLook() {
         for (unsigned c = ZENFROM; c <= ZENTO; ++c)
             w[c - ZENFROM] = zentohan(static_cast<unsigned short>(c));
+        for (unsigned cLead = ZENFROM >> 8, i = 0; cLead <= ZENTO >> 8; ++cLead)
+            szLook[i++] = static_cast<char>(cLead);
     }
 };
 
 } // namespace
 
+// The search jumps between the bytes that may lead a full-width code and copies the bytes
+// between them as they are.
 int Str2Han(char* szDest, const char* szSrc) {
     static const ZENTABLE Table;
-    const unsigned char* np = reinterpret_cast<const unsigned char*>(szSrc);
-    for (unsigned char c; (c = *np) != '\0';) {
-        // No byte below 0x80 is a lead byte.
-        if (c < 0x80 || !IsLead(c) || !np[1]) {
-            *szDest++ = static_cast<char>(c);
-            ++np;
+    long iFrom = 0;   // a byte known to begin a character
+    long iCopied = 0; // szSrc up to here is in szDest
+    long i = 0;
+    for (;;) {
+        i += std::strcspn(szSrc + i, Table.szLook);
+        if (!szSrc[i]) break;
+        // A trail byte, or a lone lead byte before the terminator, stays as it is.
+        if (!IsCharStart(szSrc, iFrom, i) || !szSrc[i + 1]) {
+            iFrom = ++i;
             continue;
         }
-        const unsigned short wCode = static_cast<unsigned short>(c << 8 | np[1]);
+        const unsigned short wCode = static_cast<unsigned short>(
+            static_cast<unsigned char>(szSrc[i]) << 8 | static_cast<unsigned char>(szSrc[i + 1]));
         const unsigned short wHan =
             wCode >= ZENFROM && wCode <= ZENTO ? Table.w[wCode - ZENFROM] : wCode;
-        if (wHan == wCode) {
-            *szDest++ = static_cast<char>(np[0]);
-            *szDest++ = static_cast<char>(np[1]);
-        } else {
+        if (wHan != wCode) {
+            std::memcpy(szDest, szSrc + iCopied, i - iCopied);
+            szDest += i - iCopied;
             *szDest++ = static_cast<char>(wHan & 0xFF);
+            iCopied = i + 2;
         }
-        np += 2;
+        iFrom = i += 2;
     }
-    *szDest = '\0';
+    std::memcpy(szDest, szSrc + iCopied, i - iCopied + 1); // with the terminator
     return 0;
 }

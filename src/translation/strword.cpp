@@ -23,6 +23,8 @@ namespace {
 // in szKugiriJ.
 bool bKugiriA[256] = {true};
 std::bitset<0x10000> KugiriJ;
+// The bytes that lead a double-byte delimiter, each once: where ChangeKugiriZen2Han looks closer.
+char szKugiriLeadJ[256];
 
 unsigned short CodeAt(const char* s) {
     return static_cast<unsigned short>(static_cast<unsigned char>(s[0]) << 8 |
@@ -55,8 +57,12 @@ void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
     for (const char* np = szKugiriA; *np; ++np)
         bKugiriA[static_cast<unsigned char>(*np)] = true;
     KugiriJ.reset();
-    for (const char* np = szKugiriJ; *np; np += JCharLen(np))
-        if (JCharLen(np) == 2) KugiriJ.set(CodeAt(np));
+    std::fill(std::begin(szKugiriLeadJ), std::end(szKugiriLeadJ), '\0');
+    for (const char* np = szKugiriJ; *np; np += JCharLen(np)) {
+        if (JCharLen(np) == 1) continue;
+        KugiriJ.set(CodeAt(np));
+        if (!std::strchr(szKugiriLeadJ, *np)) szKugiriLeadJ[std::strlen(szKugiriLeadJ)] = *np;
+    }
 }
 
 } // namespace
@@ -151,9 +157,12 @@ int WORDSTR::GetWord(int _iEntry, char* _szWord) {
     SplitTo(_iEntry);
     if (_iEntry >= iWordSum) return -2;
     const char* npWord = npWordTBL[_iEntry];
-    int iLen = 0;
-    while (npWord[iLen] && iLen + JCharLen(npWord + iLen) < WORDBUF)
-        iLen += JCharLen(npWord + iLen);
+    int iLen = static_cast<int>(strnlen(npWord, WORDBUF));
+    if (iLen == WORDBUF) {
+        iLen = 0;
+        while (npWord[iLen] && iLen + JCharLen(npWord + iLen) < WORDBUF)
+            iLen += JCharLen(npWord + iLen);
+    }
     std::memcpy(_szWord, npWord, iLen);
     _szWord[iLen] = '\0';
     return 0;
@@ -165,27 +174,31 @@ int WORDSTR::GetWordMaxLen() {
 }
 
 // A full-width delimiter without a half-width form becomes a blank: it still ends the Japanese
-// word before it and still reads as a separator.
+// word before it and still reads as a separator. The search jumps between the bytes that may
+// lead a delimiter and copies the bytes between them as they are.
 int WORDSTR::ChangeKugiriZen2Han(char* _szDest, const char* _szSrc) {
-    const char* np = _szSrc;
-    for (char c; (c = *np) != '\0';) {
-        // No byte below 0x80 is a lead byte.
-        if (static_cast<unsigned char>(c) < 0x80 || JCharLen(np) == 1) {
-            *_szDest++ = c;
-            ++np;
+    long iFrom = 0;   // a byte known to begin a character
+    long iCopied = 0; // _szSrc up to here is in _szDest
+    long i = 0;
+    for (;;) {
+        i += std::strcspn(_szSrc + i, szKugiriLeadJ);
+        if (!_szSrc[i]) break;
+        // A trail byte, or a lone lead byte before the terminator, stays as it is.
+        if (!IsCharStart(_szSrc, iFrom, i) || !_szSrc[i + 1]) {
+            iFrom = ++i;
             continue;
         }
-        unsigned short wCode = CodeAt(np);
+        const unsigned short wCode = CodeAt(_szSrc + i);
         if (KugiriJ[wCode]) {
-            unsigned uHan = zen2han(wCode);
+            std::memcpy(_szDest, _szSrc + iCopied, i - iCopied);
+            _szDest += i - iCopied;
+            const unsigned uHan = zen2han(wCode);
             *_szDest++ = static_cast<char>(uHan <= 0xFF ? uHan : ' ');
-        } else {
-            *_szDest++ = np[0];
-            *_szDest++ = np[1];
+            iCopied = i + 2;
         }
-        np += 2;
+        iFrom = i += 2;
     }
-    *_szDest = '\0';
+    std::memcpy(_szDest, _szSrc + iCopied, i - iCopied + 1); // with the terminator
     return 0;
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "translation/jctype.h"
 
 namespace {
 
@@ -39,6 +42,27 @@ TEST(GetActiveBlock, TextBeforeTheFirstMarker) {
         EXPECT_STREQ(vBlock.data(), c.szBlock) << c.szLine;
         EXPECT_EQ(iLen, static_cast<int>(std::string(c.szBlock).size())) << c.szLine;
         EXPECT_EQ(GetActiveBlockLen(sLine.c_str()), iLen) << c.szLine;
+    }
+}
+
+// The block ends at the first "//", "/*", line feed or terminator met walking the line
+// character by character, where a lead byte takes any byte but the terminator with it.
+int WalkedBlockLen(const char* sz) {
+    int i = 0;
+    while (sz[i] && sz[i] != '\n' && !(sz[i] == '/' && (sz[i + 1] == '/' || sz[i + 1] == '*')))
+        i += JCharLen(sz + i);
+    return i;
+}
+
+TEST(GetActiveBlock, RandomLinesEndWhereACharacterWalkEnds) {
+    std::mt19937 rng(9);
+    const unsigned char kBytes[] = {'/',  '/',  '*',  '\n', ' ',  'a',  0x81, 0x82,
+                                    0x88, 0x9F, 0xE0, 0xFC, 0x40, 0x5C, 0xA0, 0xB1};
+    for (int iRun = 0; iRun < 20000; ++iRun) {
+        std::string s(rng() % 48, ' ');
+        for (char& c : s)
+            c = static_cast<char>(rng() % 4 ? kBytes[rng() % sizeof kBytes] : 1 + rng() % 255);
+        ASSERT_EQ(GetActiveBlockLen(s.c_str()), WalkedBlockLen(s.c_str())) << s;
     }
 }
 

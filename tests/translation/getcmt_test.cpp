@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "translation/getactbl.h"
+#include "translation/jctype.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ TEST(GetComment, RandomLinesSplitIntoBlockAndComment) {
         ASSERT_EQ(iLen, static_cast<int>(std::string(vBlock.data()).size())) << s;
         ASSERT_EQ(s.compare(0, sJoined.size(), sJoined), 0) << s;
         ASSERT_TRUE(sJoined.size() == s.size() || s[sJoined.size()] == '\n') << s;
+        // The comment ends at the first line feed a walk of its characters meets.
+        size_t iEnd = static_cast<size_t>(iLen);
+        if (vComment[0])
+            while (iEnd < s.size() && s[iEnd] != '\n')
+                iEnd += JCharLen(s.c_str() + iEnd);
+        ASSERT_EQ(sJoined.size(), iEnd) << s;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "translation/bsknhtoz.h"
@@ -154,6 +156,29 @@ TEST(ZenToHan, OtherCodesStay) {
     };
     for (unsigned short w : kCodes)
         EXPECT_EQ(zentohan(w), w) << std::hex << w;
+}
+
+// Against a walk of every character from the start, for every known start iFrom and every i.
+TEST(JcType, IsCharStartAgreesWithAWalkOfEveryCharacter) {
+    std::mt19937 rng(11);
+    const unsigned char kBytes[] = {0x81, 0x82, 0x9F, 0xE0, 0xFC, 0x40, 0x7E,
+                                    0x80, 0xA0, 0xDF, 'a',  '/',  '\n'};
+    for (int iRun = 0; iRun < 2000; ++iRun) {
+        std::string s(1 + rng() % 24, ' ');
+        for (char& c : s)
+            c = static_cast<char>(kBytes[rng() % sizeof kBytes]);
+        const long n = static_cast<long>(s.size());
+        std::vector<bool> vStart(s.size() + 1, false);
+        for (long i = 0; i < n; i += JCharLen(s.c_str() + i))
+            vStart[i] = true;
+        vStart[n] = true; // no character takes the terminator
+        for (long iFrom = 0; iFrom <= n; ++iFrom) {
+            if (!vStart[iFrom]) continue;
+            for (long i = iFrom; i <= n; ++i)
+                ASSERT_EQ(IsCharStart(s.c_str(), iFrom, i), vStart[i])
+                    << s << ' ' << iFrom << ' ' << i;
+        }
+    }
 }
 
 } // namespace

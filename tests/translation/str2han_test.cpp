@@ -78,6 +78,19 @@ TEST(Str2Han, RandomBytesStayInBounds) {
             c = static_cast<char>(rng() % 2 ? kBytes[rng() % sizeof kBytes] : 1 + rng() % 255);
         std::string sHan = Han(s);
         ASSERT_LE(sHan.size(), s.size()) << s;
+        // Character by character: every pair becomes what zentohan makes of it.
+        std::string sWalked;
+        for (size_t i = 0; i < s.size(); i += JCharLen(s.c_str() + i)) {
+            if (JCharLen(s.c_str() + i) == 1) {
+                sWalked += s[i];
+                continue;
+            }
+            const unsigned short wCode = static_cast<unsigned short>(
+                static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1]));
+            const unsigned short wHan = zentohan(wCode);
+            sWalked += wHan == wCode ? s.substr(i, 2) : std::string(1, static_cast<char>(wHan));
+        }
+        ASSERT_EQ(sHan, sWalked) << s;
     }
 }
 

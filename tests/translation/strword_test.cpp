@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "testutil.h"
+#include "translation/bsknhtoz.h"
+#include "translation/jctype.h"
 
 namespace {
 
@@ -310,6 +313,33 @@ TEST_F(WordStrTest, RandomStrings) {
             uPos += std::strlen(szWord);
         }
         ASSERT_LE(Zen2Han(s).size(), s.size());
+    }
+}
+
+// Random strings against a walk of their characters: exactly the pairs of line 2 change, also
+// where several lead bytes begin delimiters and where a delimiter's bytes are a trail and a lead.
+TEST_F(WordStrTest, HalfWidthDelimitersAsACharacterWalkFindsThem) {
+    const std::vector<std::string> vKugiriJ = {"\x81\x40", "\x81\x43", "\x88\x9F", "\x81\x60"};
+    Load({" ", vKugiriJ[0] + vKugiriJ[1] + vKugiriJ[2] + vKugiriJ[3]});
+    std::mt19937 rng(13);
+    const unsigned char kBytes[] = {' ', 'a', 0x81, 0x40, 0x43, 0x60, 0x88, 0x9F, 0xE0, 0x82};
+    for (int iRun = 0; iRun < 20000; ++iRun) {
+        std::string s(rng() % 32, ' ');
+        for (char& c : s)
+            c = static_cast<char>(rng() % 4 ? kBytes[rng() % sizeof kBytes] : 1 + rng() % 255);
+        std::string sWalked;
+        for (size_t i = 0; i < s.size(); i += JCharLen(s.c_str() + i)) {
+            const bool bKugiri = JCharLen(s.c_str() + i) == 2 &&
+                                 std::count(vKugiriJ.begin(), vKugiriJ.end(), s.substr(i, 2));
+            if (!bKugiri) {
+                sWalked += s.substr(i, JCharLen(s.c_str() + i));
+                continue;
+            }
+            const unsigned uHan = zen2han(static_cast<unsigned short>(
+                static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1])));
+            sWalked += static_cast<char>(uHan <= 0xFF ? uHan : ' ');
+        }
+        ASSERT_EQ(Zen2Han(s), sWalked) << s;
     }
 }
 
