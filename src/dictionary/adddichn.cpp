@@ -3,11 +3,11 @@
 // word of the line's comment.
 #include "dictionary/adddichn.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
-#include "foundation/dosmisc.h"
 #include "foundation/str00.h"
 #include "translation/getcmt.h"
 #include "translation/strword.h"
@@ -29,18 +29,17 @@ static_assert(HENSUCMTBUF >= RECBUF, "the comment buffer holds any comment of a 
 
 int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
                 JC_DIC& _HensuDic) {
-    // As an assignment to an STR over szLine, without clearing it twice.
     const size_t iLen = strnlen(_szLine, RECBUF - 1);
     std::memcpy(szLine, _szLine, iLen);
-    std::memset(szLine + iLen, 0, RECBUF - iLen);
-    WORDSTR WordStr;
-    WordStr.SendStr(szLine);
+    szLine[iLen] = '\0';
     // Leading type names; the first other word is the variable's Japanese name. Most lines
-    // end at word 0, so only the words asked for are cut.
-    int i = 0;
-    if (WordStr.GetWord(i, szWord) != 0) return -3; // writes its terminator
+    // end at word 0, which is found without splitting the line.
+    if (WORDSTR::GetFirstWord(szLine, szWord) != 0) return -3;
     int KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
     if (KeyGetFLG == -1) return 0;
+    WORDSTR WordStr;
+    WordStr.SendStr(szLine);
+    int i = 0;
     while (KeyGetFLG != -1) {
         i++;
         if (WordStr.GetWord(i, szWord) != 0) return -1;
@@ -53,17 +52,10 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     char szComment[HENSUCMTBUF];
     szComment[0] = '\0'; // GetComment leaves a line without a comment alone
     GetComment(szComment, szLine);
-    WordStr.SendStr(szComment);
-    STR strHensuA(WORDBUF, szHensuA);
-    if (WordStr.GetWord(0, szHensuA) != 0) return -2;
+    if (WORDSTR::GetFirstWord(szComment, szHensuA) != 0) return -2;
 
-    char szLineNum[NUMBUF] = {};
-    dos::itoa(_iLineNum, szLineNum, 10);
-    STR strComment(HENSUCMTBUF, szComment);
-    strComment + _szFile; // laying the STR cleared it
-    strComment + "(";
-    strComment + szLineNum;
-    strComment + ")";
+    // Any path and line number fit whole.
+    std::snprintf(szComment, sizeof szComment, "%s(%d)", _szFile, _iLineNum);
     _HensuDic.SendData(szHensuJ, szHensuA, szComment);
     return 0;
 }

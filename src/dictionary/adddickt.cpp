@@ -33,7 +33,9 @@ bool IsKeyWord(const char* szW) {
 }
 
 // A word is a piece of its line: a line holds a keyword word only where it holds the keyword.
+// Every keyword holds a 'c' or the trail byte of ｃ, which most lines lack.
 bool MayHoldKeyWord(const char* _szLine) {
+    if (!std::strpbrk(_szLine, "c\x83")) return false;
     for (const char* szKey : szKeyWords)
         if (std::strstr(_szLine, szKey)) return true;
     return false;

@@ -184,6 +184,8 @@ void DICMIRROR::Insert(uint32_t dwHash, int iRec) {
 
 DICKEY::DICKEY(const char* szKey) : sKey(szKey), dwHash(HashOf(sKey)) {}
 
+DICKEY::DICKEY(const char* szKey, size_t n) : sKey(szKey, n), dwHash(HashOf(sKey)) {}
+
 int DICMIRROR::Find(const DICKEY& Key, int iLimit) const {
     const std::string_view sKey = Key.sKey;
     const int iHit = Index.empty() ? -1 : Index[Place(Key.dwHash, sKey)].iRec;

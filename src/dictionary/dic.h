@@ -17,6 +17,7 @@ class STR;
 // dictionaries. Refers to szKey, which must outlive it.
 struct DICKEY {
     explicit DICKEY(const char* szKey);
+    DICKEY(const char* szKey, size_t n); // n: the length of szKey
     std::string_view sKey;
     uint32_t dwHash;
 };

@@ -62,7 +62,11 @@ struct SRCBUF {
 // line read ahead.
 struct PIECE {
     char szRec[RECBUF];
-    bool bFull; // it filled the record: more of its line follows
+    bool bFull = false; // it filled the record: more of its line follows
+    // Laid once rather than for every piece: the whole record, and the record after a lead
+    // byte handed on from the piece before.
+    STR strWhole{RECBUF, szRec};
+    STR strAfterCarry{RECBUF - 1, szRec + 1};
 };
 struct OUTPASSBUF {
     char szOutRec[OUTBUF];
@@ -106,6 +110,8 @@ void ClosePass(FILE* fp, const char* szFile) {
 }
 
 bool IsIncludeLine(const char* szActive) {
+    // Either keyword holds a '#' or the trail byte of ｅ, which most lines lack.
+    if (!std::strpbrk(szActive, "#\x85")) return false;
     return FindAtChar(szActive, szZenInclude) || FindAtChar(szActive, "#include");
 }
 
@@ -214,9 +220,8 @@ bool EndsInsideChar(const char* sz) {
 // step, its words cut wrongly and a final lead-range byte would take the line feed with it.
 int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
     const int iCarry = cCarry ? 1 : 0;
-    STR strRec(RECBUF - iCarry, Piece.szRec + iCarry);
     Piece.szRec[0] = cCarry;
-    const int iRead = Read(strRec, fp);
+    const int iRead = Read(iCarry ? Piece.strAfterCarry : Piece.strWhole, fp);
     cCarry = 0;
     if (iRead == -1 && !iCarry) return -1;
     Piece.bFull = IsFullPiece(Piece.szRec);

@@ -405,7 +405,7 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize) {
     if (iTake > iOut) szBuf[iOut - 1] = '\n';
     szBuf[iOut] = '\0';
     tf->iPos += iTake;
-    return 1;
+    return static_cast<int>(iOut);
 }
 
 int remove(const char* szPath) {

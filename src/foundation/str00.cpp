@@ -179,19 +179,24 @@ int operator|(const STR& Dest, STR Src) {
 }
 
 int Read(STR& Dest, FILE* fp) {
-    Dest.Clear();
-    if (Dest.GetSize() <= 1) return -1;
-    char* szBuff = Dest.GetAdd();
-    int iLine = dos::ReadTextLine(fp, szBuff, Dest.GetSize());
-    if (iLine == -1) iLine = std::fgets(szBuff, Dest.GetSize(), fp) ? 1 : 0;
-    if (iLine == 0) {
+    if (Dest.GetSize() <= 1) {
         Dest.Clear();
         return -1;
     }
-    // A line cut short by a zero byte leaves bytes after the text: clear them too.
-    const size_t n = std::strlen(szBuff);
+    char* szBuff = Dest.GetAdd();
     const size_t iCap = static_cast<size_t>(Dest.GetSize());
-    if (n + 1 < iCap && (n == 0 || szBuff[n - 1] != '\n')) std::memset(szBuff + n, 0, iCap - n);
+    int iGot = dos::ReadTextLine(fp, szBuff, Dest.GetSize());
+    if (iGot == -1) {
+        Dest.Clear();
+        iGot = std::fgets(szBuff, Dest.GetSize(), fp) ? 1 : 0;
+    }
+    if (iGot == 0) {
+        Dest.Clear();
+        return -1;
+    }
+    // Every byte after the text is zero, also after a zero byte that cuts a line short.
+    const size_t n = std::strlen(szBuff);
+    std::memset(szBuff + n, 0, iCap - n);
     return 0;
 }
 

@@ -69,11 +69,19 @@ void AppendLineA(const char* sz) {
 // and translate the header it names; so such a line is brought to half width first and then
 // named like an ASCII one.
 void HalfWidthIncludeLine(const char* _szLineJ) {
+    // The keyword ends in ｅ, whose trail byte most lines lack.
+    if (!strchr(_szLineJ, szIncludeJ[sizeof szIncludeJ - 2])) return;
     const char* p = strstr(_szLineJ, szIncludeJ);
     if (!p || p - _szLineJ >= GetActiveBlockLen(_szLineJ)) return;
     char szHan[RECBUF] = {};
     Str2Han(szHan, szActiveLine);
     strActiveLine << szHan;
+}
+
+// Whether LowerIncludeLine may change the active block: the line holds ＃ｉｎｃｌｕｄｅ (which
+// ends in ｅ) or the active block a '#'.
+bool MayBeIncludeLine(const char* _szLineJ, int iCommentCrm) {
+    return memchr(szLineJ, '#', iCommentCrm) || strchr(_szLineJ, szIncludeJ[sizeof szIncludeJ - 2]);
 }
 
 // An include line is lowered so that ".JHP" is found as well; double-byte characters are
@@ -87,18 +95,19 @@ void LowerIncludeLine(const char* _szLineJ) {
     if (iAt >= 0) memcpy(szActiveLine + iAt, ".hpp", 4);
 }
 
-// Bytes of the run at p of characters of p's width: a Japanese word (double-byte characters)
-// or the single bytes up to the next one. A lone lead byte before the terminator is a single
-// byte, as for every scanner.
-int RunLen(const char* p) {
+// Bytes of the run at p (before npEnd) of characters of p's width: a Japanese word
+// (double-byte characters) or the single bytes up to the next one. A lone lead byte before the
+// terminator is a single byte, as for every scanner. npEnd begins a character or is the
+// terminator, so no character crosses it.
+int RunLen(const char* p, const char* npEnd) {
     int n = 0;
     if (JCharLen(p) == 2) {
-        while (p[n] && JCharLen(p + n) == 2)
+        while (p + n < npEnd && JCharLen(p + n) == 2)
             n += 2;
         return n;
     }
     // No byte below 0x80 is a lead byte.
-    while (p[n] && (static_cast<unsigned char>(p[n]) < 0x80 || JCharLen(p + n) == 1))
+    while (p + n < npEnd && (static_cast<unsigned char>(p[n]) < 0x80 || JCharLen(p + n) == 1))
         ++n;
     return n;
 }
@@ -122,7 +131,7 @@ int TranslateWord(int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic, J
         AppendLineA("class");
         return 0;
     }
-    const DICKEY Key(szWordJ);
+    const DICKEY Key(szWordJ, n);
     std::string_view sWordA;
     if (_KataDic->SearchDicC(Key, sWordA) != -1) {
         AppendLineA(sWordA.data(), sWordA.size());
@@ -138,11 +147,13 @@ int TranslateWord(int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic, J
     return 0;
 }
 
-// Translates szActiveLine into szLineA. 1 when a type name was replaced on the line.
-int TranslateActiveLine(const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+// Translates the active block [npActive, npEnd) into szLineA. 1 when a type name was replaced
+// on the line.
+int TranslateActiveLine(const char* npActive, const char* npEnd, const char* _szFile, int _iLineNum,
+                        JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     int KataChangeFLG = 0;
-    for (const char* p = szActiveLine; *p;) {
-        const int n = RunLen(p);
+    for (const char* p = npActive; p < npEnd;) {
+        const int n = RunLen(p, npEnd);
         if (JCharLen(p) == 1) {
             AppendLineA(p, n);
         } else {
@@ -201,13 +212,23 @@ int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum
     ClearWorkBuffers();
     WORDSTR WordStr;
     WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
-    const int iCommentCrm = GetActiveBlock(szActiveLine, szLineJ);
-    LowerIncludeLine(_szLineJ);
-    const int KataChangeFLG = TranslateActiveLine(_szFile, _iLineNum, _KataDic, _HensuDic);
+    const int iCommentCrm = GetActiveBlockLen(szLineJ);
+    // The active block is translated where it lies, unless it may be an include line, which
+    // is rewritten in a copy first.
+    const char* npActive = szLineJ;
+    const char* npEnd = szLineJ + iCommentCrm;
+    if (MayBeIncludeLine(_szLineJ, iCommentCrm)) {
+        GetActiveBlock(szActiveLine, szLineJ);
+        LowerIncludeLine(_szLineJ);
+        npActive = szActiveLine;
+        npEnd = szActiveLine + strlen(szActiveLine);
+    }
+    const int KataChangeFLG =
+        TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
     Str2Han(_szLineA, szLineA);
     DelEndSpace(_szLineA);
     // The comment begins where the active block ends: GetComment finds it there at once.
-    GetComment(szComment, szLineJ + iCommentCrm);
+    if (szLineJ[iCommentCrm] == '/') GetComment(szComment, szLineJ + iCommentCrm);
     OUTLINE Out = {_szLineA, static_cast<int>(strlen(_szLineA))};
     PutComment(Out, iCommentCrm, KataChangeFLG);
     AddOut(Out, "\n");

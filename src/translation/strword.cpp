@@ -130,12 +130,12 @@ int WORDSTR::SendStr(const char* szStr) {
 // beyond WORDTBL are dropped, as in Analyz (a string shorter than a line has none).
 void WORDSTR::SplitTo(int _iEntry) {
     while (npStr && iWordSum <= _iEntry) {
-        const int iStart = JumpKugiri(iSplitAt);
+        const int iStart = JumpKugiri(npStr, iSplitAt);
         if (!npStr[iStart] || iWordSum >= WORDTBL) {
             npStr = nullptr;
             return;
         }
-        iSplitAt = GetW(npNextWord, iStart);
+        iSplitAt = GetW(npStr, npNextWord, iStart);
         const int iLen = iSplitAt - iStart;
         npWordTBL[iWordSum++] = npNextWord;
         npNextWord += iLen + 1;
@@ -157,14 +157,26 @@ int WORDSTR::GetWord(int _iEntry, char* _szWord) {
     SplitTo(_iEntry);
     if (_iEntry >= iWordSum) return -2;
     const char* npWord = npWordTBL[_iEntry];
-    int iLen = static_cast<int>(strnlen(npWord, WORDBUF));
-    if (iLen == WORDBUF) {
-        iLen = 0;
-        while (npWord[iLen] && iLen + JCharLen(npWord + iLen) < WORDBUF)
-            iLen += JCharLen(npWord + iLen);
+    CopyWord(_szWord, npWord, strnlen(npWord, WORDBUF));
+    return 0;
+}
+
+// The n bytes of a word at npWord into _szWord, cut between characters to WORDBUF - 1 bytes.
+void WORDSTR::CopyWord(char* _szWord, const char* npWord, size_t n) {
+    if (n >= WORDBUF) {
+        n = 0;
+        while (n + JCharLen(npWord + n) < WORDBUF)
+            n += JCharLen(npWord + n);
     }
-    std::memcpy(_szWord, npWord, iLen);
-    _szWord[iLen] = '\0';
+    std::memcpy(_szWord, npWord, n);
+    _szWord[n] = '\0';
+}
+
+// Nothing is held or split: word 0 is found in place.
+int WORDSTR::GetFirstWord(const char* _szStr, char* _szWord) {
+    const int iStart = JumpKugiri(_szStr, 0);
+    if (!_szStr[iStart]) return _szStr[0] ? -2 : -1;
+    CopyWord(_szWord, _szStr + iStart, static_cast<size_t>(WordEnd(_szStr, iStart) - iStart));
     return 0;
 }
 
@@ -202,28 +214,32 @@ int WORDSTR::ChangeKugiriZen2Han(char* _szDest, const char* _szSrc) {
     return 0;
 }
 
-inline int WORDSTR::JumpKugiri(int iOffset) {
-    const char* np = npStr + iOffset;
+inline int WORDSTR::JumpKugiri(const char* _szStr, int iOffset) {
+    const char* np = _szStr + iOffset;
     bool bKugiri;
     for (int n; *np; np += n) {
         n = CharAt(np, bKugiri);
         if (!bKugiri) break;
     }
-    return static_cast<int>(np - npStr);
+    return static_cast<int>(np - _szStr);
 }
 
-// Writes the word's terminator itself, so szWord needs no clearing.
-inline int WORDSTR::GetW(char* szWord, int iOffset) {
-    const char* np = npStr + iOffset;
+inline int WORDSTR::WordEnd(const char* _szStr, int iOffset) {
+    const char* np = _szStr + iOffset;
     bool bKugiri;
     for (int n; *np; np += n) {
         n = CharAt(np, bKugiri);
         if (bKugiri) break;
-        *szWord++ = np[0];
-        if (n == 2) *szWord++ = np[1];
     }
-    *szWord = '\0';
-    return static_cast<int>(np - npStr);
+    return static_cast<int>(np - _szStr);
+}
+
+// Writes the word's terminator itself, so szWord needs no clearing.
+inline int WORDSTR::GetW(const char* _szStr, char* szWord, int iOffset) {
+    const int iEnd = WordEnd(_szStr, iOffset);
+    std::memcpy(szWord, _szStr + iOffset, iEnd - iOffset);
+    szWord[iEnd - iOffset] = '\0';
+    return iEnd;
 }
 
 // Splits npStr into the word table. Words beyond WORDTBL (only a string longer than any line
@@ -239,9 +255,9 @@ int WORDSTR::Analyz() {
         return -1;
     }
     char* npNext = npWork;
-    for (int i = JumpKugiri(0); npStr[i] && iWordSum < WORDTBL; i = JumpKugiri(i)) {
+    for (int i = JumpKugiri(npStr, 0); npStr[i] && iWordSum < WORDTBL; i = JumpKugiri(npStr, i)) {
         int iStart = i;
-        i = GetW(npNext, i);
+        i = GetW(npStr, npNext, i);
         int iLen = i - iStart;
         if (HeapFLG) {
             char* npCopy = new (std::nothrow) char[iLen + 1];

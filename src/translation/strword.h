@@ -2,6 +2,8 @@
 // class-wide and loaded once per run.
 #pragma once
 
+#include <cstddef>
+
 #include "foundation/buflen.h"
 
 class WORDSTR {
@@ -22,14 +24,19 @@ class WORDSTR {
     // string has been split; -2 when there is no such word (the buffer is left untouched).
     int GetWord(int _iEntry, char* _szWord);
     int GetWordMaxLen();
+    // Word 0 of _szStr into _szWord (WORDBUF bytes), as SendStr and GetWord(0) give it, for a
+    // caller that needs no other word: 0; -1 for an empty string, -2 when it holds no word.
+    static int GetFirstWord(const char* _szStr, char* _szWord);
     // _szSrc with its full-width delimiters in half-width form; _szDest zero-filled and at
     // least as long as _szSrc. Always 0.
     int ChangeKugiriZen2Han(char* _szDest, const char* _szSrc);
 
   private:
     int Analyz();
-    int JumpKugiri(int iOffset);
-    int GetW(char* szWord, int iOffset);
+    static int JumpKugiri(const char* _szStr, int iOffset);
+    static int WordEnd(const char* _szStr, int iOffset);
+    static int GetW(const char* _szStr, char* szWord, int iOffset);
+    static void CopyWord(char* _szWord, const char* npWord, std::size_t n);
     void SplitTo(int _iEntry);
     void FreeWords();
 

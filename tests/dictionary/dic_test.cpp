@@ -34,6 +34,13 @@ Hit Find(JC_DIC& dic, const std::string& key) {
     return {i, szKataC};
 }
 
+// The search by a key worked out before; field 1 as the view gives it.
+Hit FindByKey(JC_DIC& dic, const std::string& key) {
+    std::string_view sValue;
+    int i = dic.SearchDicC(DICKEY(key.c_str()), sValue);
+    return {i, std::string(sValue)};
+}
+
 std::string Rec(JC_DIC& dic, int i) {
     char szRec[RECBUF] = {};
     if (dic.GetRec(szRec, i) != 0) return "<none>";
@@ -445,6 +452,8 @@ TEST_F(DicTest, MirrorAnswersAsTheFileDoes) {
                 const int i = dic.SearchDicC(sKey.c_str(), sDest.data());
                 ASSERT_EQ(std::make_pair(i, sDest), Ref.Search(sKey, std::string(WORDBUF, 'x')))
                     << sKey;
+                const Hit Ref0 = Ref.Search(sKey, std::string(WORDBUF, '\0'));
+                ASSERT_EQ(FindByKey(dic, sKey), Hit(Ref0.first, Ref0.second.c_str())) << sKey;
                 break;
             }
             default: {
@@ -474,6 +483,8 @@ TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
     EXPECT_EQ(dic.GetEntrySum(), 2);
     EXPECT_EQ(Find(dic, kAtai), Hit(1, "OTHER"));
     EXPECT_EQ(Find(dic, kHi), Hit(-1, "")); // the file's third record lies beyond the count
+    EXPECT_EQ(FindByKey(dic, kAtai), Hit(1, "OTHER"));
+    EXPECT_EQ(FindByKey(dic, kHi), Hit(-1, ""));
     EXPECT_EQ(Rec(dic, 1), kAtai + ",OTHER\n");
     EXPECT_EQ(Rec(dic, 2), "<none>");
 }

@@ -189,18 +189,24 @@ TEST(Str, ReadDeliversLongLinesInPieces) {
     dos::fclose(fp);
 }
 
+// After a longer line, in both modes (text streams have a line reader of their own).
 TEST(Str, ReadClearsBehindAZeroByte) {
     TempDir tmp;
-    WriteFile("in.bin", std::string("ab\0cd\nz", 7));
-    FILE* fp = dos::fopen("in.bin", "rb");
-    char sz[16];
-    STR str(sizeof sz, sz);
-    ASSERT_EQ(Read(str, fp), 0);
-    EXPECT_STREQ(sz, "ab");
-    EXPECT_TRUE(ZeroFrom(sz, 2, sizeof sz));
-    ASSERT_EQ(Read(str, fp), 0);
-    EXPECT_STREQ(sz, "z");
-    dos::fclose(fp);
+    WriteFile("in.bin", std::string("abcdefghij\nab\0cd\nz", 20));
+    for (const char* szMode : {"rb", "rt"}) {
+        FILE* fp = dos::fopen("in.bin", szMode);
+        char sz[16];
+        STR str(sizeof sz, sz);
+        ASSERT_EQ(Read(str, fp), 0);
+        EXPECT_STREQ(sz, "abcdefghij\n");
+        ASSERT_EQ(Read(str, fp), 0);
+        EXPECT_STREQ(sz, "ab") << szMode;
+        EXPECT_TRUE(ZeroFrom(sz, 2, sizeof sz)) << szMode;
+        ASSERT_EQ(Read(str, fp), 0);
+        EXPECT_STREQ(sz, "z");
+        EXPECT_TRUE(ZeroFrom(sz, 1, sizeof sz)) << szMode;
+        dos::fclose(fp);
+    }
 }
 
 TEST(Str, ReadAndWriteFailures) {

@@ -165,6 +165,20 @@ TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
 
 // Words are taken in any order and only as far as asked; the string may change after SendStr,
 // and the words not asked for still count for the longest word.
+TEST_F(WordStrTest, FirstWordWithoutSplitting) {
+    Load({" ,"});
+    char szWord[WORDBUF] = "keep";
+    EXPECT_EQ(WORDSTR::GetFirstWord("", szWord), -1);
+    EXPECT_EQ(WORDSTR::GetFirstWord(" , ", szWord), -2);
+    EXPECT_STREQ(szWord, "keep");
+    EXPECT_EQ(WORDSTR::GetFirstWord("  ab,c", szWord), 0);
+    EXPECT_STREQ(szWord, "ab");
+    // Cut between characters where only a string longer than a line has such a word.
+    const std::string sLong = "ab" + std::string(300, '\x88');
+    EXPECT_EQ(WORDSTR::GetFirstWord(sLong.c_str(), szWord), 0);
+    EXPECT_EQ(std::string(szWord), sLong.substr(0, WORDBUF - 2));
+}
+
 TEST_F(WordStrTest, WordsAskedForInPart) {
     Load({" "});
     WORDSTR clsWord;
@@ -301,6 +315,11 @@ TEST_F(WordStrTest, RandomStrings) {
             c = static_cast<char>(rng() % 3 ? kBytes[rng() % sizeof kBytes] : 1 + rng() % 255);
         WORDSTR clsWord;
         ASSERT_EQ(clsWord.SendStr(s.c_str()), 0);
+        // Word 0 found in place is word 0 of the split, over 255 bytes too.
+        char szFirst[WORDBUF] = {}, szWord0[WORDBUF] = {};
+        const int iFirst = WORDSTR::GetFirstWord(s.c_str(), szFirst);
+        ASSERT_EQ(iFirst, clsWord.GetWord(0, szWord0)) << s;
+        ASSERT_STREQ(szFirst, szWord0) << s;
         int iSum = clsWord.GetWordSum();
         ASSERT_TRUE(iSum >= 0 && iSum <= WORDTBL) << iSum;
         size_t uPos = 0;
