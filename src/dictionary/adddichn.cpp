@@ -29,14 +29,19 @@ static_assert(HENSUCMTBUF >= RECBUF, "the comment buffer holds any comment of a 
 
 int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
                 JC_DIC& _HensuDic) {
-    const size_t iLen = strnlen(_szLine, RECBUF - 1);
-    std::memcpy(szLine, _szLine, iLen);
-    szLine[iLen] = '\0';
+    // The line as far as a record holds it; a line as Read delivers it is that already.
+    const size_t iLen = strnlen(_szLine, RECBUF);
+    if (iLen == RECBUF) {
+        std::memcpy(szLine, _szLine, RECBUF - 1);
+        szLine[RECBUF - 1] = '\0';
+        _szLine = szLine;
+    }
     // Leading type names; the first other word is the variable's Japanese name. Most lines
     // end at word 0, which is found without splitting the line.
-    if (WORDSTR::GetFirstWord(szLine, szWord) != 0) return -3;
+    if (WORDSTR::GetFirstWord(_szLine, szWord) != 0) return -3;
     int KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
     if (KeyGetFLG == -1) return 0;
+    if (_szLine != szLine) std::memcpy(szLine, _szLine, iLen + 1);
     WORDSTR WordStr;
     WordStr.SendStr(szLine);
     int i = 0;

@@ -133,7 +133,7 @@ void DICMIRROR::Append(const char* p, size_t n) {
         bEnded = true;
     }
     // Up to a line feed or the record's 255 bytes at a time.
-    while (n > 0) {
+    while (n > 0 && bValid) {
         const size_t iRoom = RECBUF - 1 - Tail.size();
         const void* npLf = std::memchr(p, '\n', std::min(n, iRoom));
         const size_t k =
@@ -145,23 +145,46 @@ void DICMIRROR::Append(const char* p, size_t n) {
     }
 }
 
-// A finished record no longer changes: its field 0 goes into the index unless an earlier
-// record has it already.
+// A finished record no longer changes: its fields go into the index unless an earlier record
+// has the same field 0.
 void DICMIRROR::Finish() {
     Recs.push_back(std::move(Tail));
     Tail.clear();
     const char* np = Recs.back().c_str();
     const char* npValue = FieldStart(np, 1);
-    Fields.push_back(
-        FIELDS{FieldAt(np), npValue ? FieldAt(npValue) : std::string_view(), npValue != nullptr});
-    if (2 * (iTaken + 1) > Index.size()) {
-        std::vector<SLOT> Old(Index.empty() ? 64 : 2 * Index.size(), SLOT{0, -1});
-        Old.swap(Index);
-        iTaken = 0;
-        for (const SLOT& Slot : Old)
-            if (Slot.iRec != -1) Insert(Slot.dwHash, Slot.iRec);
+    const std::string_view sKey = FieldAt(np);
+    const std::string_view sValue = npValue ? FieldAt(npValue) : std::string_view();
+    // Places hold 32-bit offsets; past them the file answers.
+    if (Fields.size() + sKey.size() + sValue.size() > UINT32_MAX) {
+        Drop();
+        return;
     }
-    Insert(HashOf(Fields.back().sKey), static_cast<int>(Fields.size()) - 1);
+    if (2 * (iTaken + 1) > Index.size()) Grow();
+    const uint32_t dwHash = HashOf(sKey);
+    SLOT& Slot = Index[Place(dwHash, sKey)];
+    if (Slot.iRec != -1) return;
+    Slot = SLOT{dwHash,
+                static_cast<int>(Recs.size()) - 1,
+                static_cast<uint32_t>(Fields.size()),
+                static_cast<uint8_t>(sKey.size()),
+                static_cast<uint8_t>(sValue.size()),
+                npValue != nullptr};
+    Fields.append(sKey).append(sValue);
+    iTaken++;
+}
+
+// Twice the places; the field 0s in the index all differ, so each takes the first free place.
+void DICMIRROR::Grow() {
+    std::vector<SLOT> Old(Index.empty() ? 64 : 2 * Index.size(), SLOT{0, -1, 0, 0, 0, false});
+    Old.swap(Index);
+    const size_t iMask = Index.size() - 1;
+    for (const SLOT& Slot : Old) {
+        if (Slot.iRec == -1) continue;
+        size_t i = Slot.dwHash & iMask;
+        while (Index[i].iRec != -1)
+            i = (i + 1) & iMask;
+        Index[i] = Slot;
+    }
 }
 
 [[gnu::always_inline]] inline size_t DICMIRROR::Place(uint32_t dwHash,
@@ -170,41 +193,34 @@ void DICMIRROR::Finish() {
     for (size_t i = dwHash & iMask;; i = (i + 1) & iMask) {
         const SLOT& Slot = Index[i];
         if (Slot.iRec == -1) return i;
-        if (Slot.dwHash == dwHash && Fields[static_cast<size_t>(Slot.iRec)].sKey == sKey) return i;
+        if (Slot.dwHash == dwHash && Slot.iKeyLen == sKey.size() &&
+            std::memcmp(Fields.data() + Slot.iAt, sKey.data(), sKey.size()) == 0)
+            return i;
     }
-}
-
-// An earlier record with the same field 0 keeps its place.
-void DICMIRROR::Insert(uint32_t dwHash, int iRec) {
-    SLOT& Slot = Index[Place(dwHash, Fields[static_cast<size_t>(iRec)].sKey)];
-    if (Slot.iRec != -1) return;
-    Slot = SLOT{dwHash, iRec};
-    iTaken++;
 }
 
 DICKEY::DICKEY(const char* szKey) : sKey(szKey), dwHash(HashOf(sKey)) {}
 
-DICKEY::DICKEY(const char* szKey, size_t n) : sKey(szKey, n), dwHash(HashOf(sKey)) {}
+DICKEY::DICKEY(const char* p, size_t n) : sKey(p, n), dwHash(HashOf(sKey)) {}
 
-int DICMIRROR::Find(const DICKEY& Key, int iLimit) const {
-    const std::string_view sKey = Key.sKey;
-    const int iHit = Index.empty() ? -1 : Index[Place(Key.dwHash, sKey)].iRec;
-    if (iHit != -1) return iHit < iLimit ? iHit : -1;
+int DICMIRROR::Find(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const {
+    if (!Index.empty()) {
+        const SLOT& Slot = Index[Place(Key.dwHash, Key.sKey)];
+        if (Slot.iRec != -1) {
+            if (Slot.iRec >= iLimit) return -1;
+            sValue = std::string_view(Fields.data() + Slot.iAt + Slot.iKeyLen, Slot.iValueLen);
+            bValue = Slot.bValue;
+            return Slot.iRec;
+        }
+    }
     // The record still growing comes after every finished one.
     if (Tail.empty()) return -1;
-    const int iTail = static_cast<int>(Fields.size());
-    if (iTail >= iLimit) return -1;
-    return FieldAt(Tail.c_str()) == sKey ? iTail : -1;
-}
-
-bool DICMIRROR::Value(int i, std::string_view& sValue) const {
-    if (static_cast<size_t>(i) < Fields.size()) {
-        sValue = Fields[static_cast<size_t>(i)].sValue;
-        return Fields[static_cast<size_t>(i)].bValue;
-    }
+    const int iTail = static_cast<int>(Recs.size());
+    if (iTail >= iLimit || FieldAt(Tail.c_str()) != Key.sKey) return -1;
     const char* npValue = FieldStart(Tail.c_str(), 1);
-    if (npValue) sValue = FieldAt(npValue);
-    return npValue != nullptr;
+    bValue = npValue != nullptr;
+    sValue = npValue ? FieldAt(npValue) : std::string_view();
+    return iTail;
 }
 
 const std::string* DICMIRROR::Rec(int i) const {
@@ -303,25 +319,23 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
 
 int JC_DIC::SearchDicC(const DICKEY& Key, std::string_view& sKataC) {
     if (Mirror.IsValid() && iEntrySum > 0) {
-        const int i = Mirror.Find(Key, iEntrySum);
-        if (i == -1) return -1;
-        // A record without field 1 leaves the receiver empty.
-        if (!Mirror.Value(i, sKataC)) sKataC = std::string_view();
-        return i;
+        bool bValue;
+        return Mirror.Find(Key, iEntrySum, sKataC, bValue);
     }
     std::memset(szKataC, 0, sizeof szKataC);
-    const int i = SearchDicC(Key.sKey.data(), szKataC);
+    const int i = SearchDicC(std::string(Key.sKey).c_str(), szKataC);
     sKataC = szKataC;
     return i;
 }
 
 int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
     if (Mirror.IsValid() && iEntrySum > 0) {
-        const int i = Mirror.Find(DICKEY(_szKey), iEntrySum);
         std::string_view sValue;
+        bool bValue;
+        const int i = Mirror.Find(DICKEY(_szKey), iEntrySum, sValue, bValue);
         if (i == -1) return -1;
         // As GetField takes field 1: its bytes without a terminator, or an empty string.
-        if (Mirror.Value(i, sValue))
+        if (bValue)
             std::memcpy(_szKataC, sValue.data(), sValue.size());
         else
             *_szKataC = '\0';

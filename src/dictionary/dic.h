@@ -14,10 +14,10 @@
 class STR;
 
 // A search key with its hash, worked out once where one word is looked up in several
-// dictionaries. Refers to szKey, which must outlive it.
+// dictionaries. Refers to the key's bytes, which must outlive it.
 struct DICKEY {
     explicit DICKEY(const char* szKey);
-    DICKEY(const char* szKey, size_t n); // n: the length of szKey
+    DICKEY(const char* p, size_t n); // the n bytes at p, not terminated
     std::string_view sKey;
     uint32_t dwHash;
 };
@@ -43,35 +43,35 @@ class DICMIRROR {
     void Drop();
     // n bytes in memory form that reached the file (Write never writes a zero byte).
     void Append(const char* p, size_t n);
-    // The first record below iLimit whose field 0 is the key, or -1.
-    int Find(const DICKEY& Key, int iLimit) const;
+    // The first record below iLimit whose field 0 is the key, or -1. Found: bValue whether the
+    // record has a field 1, and sValue that field.
+    int Find(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const;
     // Record i as Read delivers it, or null when the file ends before it.
     const std::string* Rec(int i) const;
-    // Field 1 of record i, which exists; false when the record ends before it.
-    bool Value(int i, std::string_view& sValue) const;
 
   private:
-    // Fields 0 and 1 of a finished record, within it.
-    struct FIELDS {
-        std::string_view sKey;
-        std::string_view sValue;
-        bool bValue; // the record has a field 1
-    };
-    // A place of the index: the hash of a field 0 and the first finished record that has it.
+    // A place of the index: the hash of a field 0, the first finished record that has it, and
+    // where that field 0 and the record's field 1 lie, one after the other, in Fields. A record
+    // is never longer than 255 bytes, so neither is a field.
     struct SLOT {
         uint32_t dwHash;
         int iRec; // -1: free
+        uint32_t iAt;
+        uint8_t iKeyLen;
+        uint8_t iValueLen;
+        bool bValue; // the record has a field 1
     };
+    static_assert(RECBUF - 1 <= UINT8_MAX, "a field's length fits its place");
 
     void Finish();
-    void Insert(uint32_t dwHash, int iRec);
     // The place of field 0 sKey with hash dwHash, or the free place where it would go.
     size_t Place(uint32_t dwHash, std::string_view sKey) const;
+    void Grow();
 
     bool bValid = true;
     bool bEnded = false;          // a Ctrl-Z was written: nothing after it can be read
     std::deque<std::string> Recs; // finished records; a deque never moves them
-    std::vector<FIELDS> Fields;   // of each finished record
+    std::string Fields;           // fields 0 and 1 of the records in the index, back to back
     std::string Tail;             // the last record while it may still grow (no line feed yet)
     std::vector<SLOT> Index;      // open addressing, a power of two places, at most half taken
     size_t iTaken = 0;

@@ -110,9 +110,18 @@ void ClosePass(FILE* fp, const char* szFile) {
 }
 
 bool IsIncludeLine(const char* szActive) {
-    // Either keyword holds a '#' or the trail byte of ｅ, which most lines lack.
-    if (!std::strpbrk(szActive, "#\x85")) return false;
     return FindAtChar(szActive, szZenInclude) || FindAtChar(szActive, "#include");
+}
+
+// Whether the active block of Buf.szRec (its first iActive bytes) is an include line; if so it
+// is in Buf.szActive. Either keyword holds a '#' or the trail byte of ｅ, which most lines lack,
+// so only those lines have their block copied and searched.
+bool TakeIncludeLine(SRCBUF& Buf, int iActive) {
+    if (!std::memchr(Buf.szRec, '#', iActive) &&
+        !std::memchr(Buf.szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
+        return false;
+    GetActiveBlock(Buf.szActive, Buf.szRec);
+    return IsIncludeLine(Buf.szActive);
 }
 
 // Opens szFile again and reads lines 1 to iLine, so that the next line read is iLine + 1.
@@ -130,8 +139,9 @@ int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic
     if (!Sys010) return -1;
     STR strRec(RECBUF, Buf.szRec);
     for (int iLine = 1; Read(strRec, Sys010) != -1; ++iLine) {
-        if (GetActiveBlock(Buf.szActive, Buf.szRec) == 0) continue;
-        if (!IsIncludeLine(Buf.szActive)) {
+        const int iActive = GetActiveBlockLen(Buf.szRec);
+        if (iActive == 0) continue;
+        if (!TakeIncludeLine(Buf, iActive)) {
             AddKataDic(Buf.szRec, szFile, iLine, KataDic);
             continue;
         }
@@ -198,7 +208,9 @@ void JoinPiece(char* szOutRec, const char* szRec) {
     const int iLen = static_cast<int>(std::strlen(szOutRec));
     int iLost = TrailingBlanks(szRec) - TrailingBlanks(szOutRec);
     if (iLost > OUTBUF - 1 - iLen) iLost = OUTBUF - 1 - iLen;
-    if (iLost > 0) std::memset(szOutRec + iLen, ' ', iLost);
+    if (iLost <= 0) return;
+    std::memset(szOutRec + iLen, ' ', iLost);
+    szOutRec[iLen + iLost] = '\0';
 }
 
 bool IsFullPiece(const char* szRec) {
@@ -244,21 +256,17 @@ int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
         return Nandeka(Buf.szCppFile);
     }
     std::unique_ptr<OUTPASSBUF> Out(new OUTPASSBUF());
-    // Laid once: J2C writes nothing after its line's terminator, so clearing the previous
-    // line's bytes hands it a zero-filled buffer without clearing 32 KiB a line.
+    // Laid once, since laying it clears all 32 KiB: J2C ends its line with a terminator.
     STR strOutRec(OUTBUF, Out->szOutRec);
     PIECE* pCur = &Out->Piece[0];
     PIECE* pNext = &Out->Piece[1];
     char cCarry = 0;
-    size_t iUsed = 0;
     int iRead = ReadPiece(*pCur, Sys010, cCarry);
     for (int iLine = 1; iRead != -1; ++iLine) {
         iRead = ReadPiece(*pNext, Sys010, cCarry);
-        std::memset(Out->szOutRec, 0, iUsed);
         J2C(pCur->szRec, Out->szOutRec, szFile, iLine, &KataDic, &HensuDic);
         if (iRead != -1 && pCur->bFull) JoinPiece(Out->szOutRec, pCur->szRec);
         if (Write(strOutRec, Sys100) != 0) std::printf("Write Err (%s)\n", Buf.szCppFile);
-        iUsed = std::strlen(Out->szOutRec) + 1;
         std::swap(pCur, pNext);
     }
     dos::fclose(Sys010);

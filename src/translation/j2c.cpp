@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
@@ -22,11 +23,15 @@ namespace {
 // Work buffers, module-level. Nothing of a line is cut: a word, a name and a comment fit whole
 // whatever their length, and szLineA, like the caller's buffer, holds any translated line even
 // where long ASCII names make it grow far past 255 bytes.
-char szLineJ[RECBUF];
-char szActiveLine[RECBUF];
+// The line buffers have room behind a line, so that a short run of it moves by one fixed-size
+// copy (AppendRun).
+constexpr int RUNCOPY = 16;
+char szLineJ[RECBUF + RUNCOPY];
+char szActiveLine[RECBUF + RUNCOPY];
 char szLineA[OUTBUF];
 char szWordJ[WORDBUF];
-char szNewComment[WORDBUF];
+// The Japanese name of the line's last variable, where it lies in the line being translated.
+std::string_view sNewComment;
 char szComment[RECBUF];
 
 // The work buffers are read only up to their terminators: each is written whole before it is
@@ -49,7 +54,7 @@ constexpr int NEWCOMMENTSTEP = 4;
 void ClearWorkBuffers() {
     szLineA[0] = '\0';
     iLineALen = 0;
-    szNewComment[0] = '\0';
+    sNewComment = std::string_view();
     szComment[0] = '\0'; // GetComment leaves a line without a comment alone
 }
 
@@ -63,6 +68,20 @@ void AppendLineA(const char* p, size_t n) {
 
 void AppendLineA(const char* sz) {
     AppendLineA(sz, strlen(sz));
+}
+
+// AppendLineA for a run of the line being translated (in szLineJ or szActiveLine): most runs
+// are short, and a copy of RUNCOPY bytes is a single move where a call to memcpy of their
+// length mispredicts. The bytes it takes behind the run lie within the line buffer, and the
+// ones it puts behind the text are overwritten or lie after the terminator.
+void AppendRun(const char* p, size_t n) {
+    if (n > RUNCOPY || OUTBUF - 1 - iLineALen < RUNCOPY) {
+        AppendLineA(p, n);
+        return;
+    }
+    memcpy(szLineA + iLineALen, p, RUNCOPY);
+    iLineALen += static_cast<int>(n);
+    szLineA[iLineALen] = '\0';
 }
 
 // The passes take a line whose active block, as read, holds ＃ｉｎｃｌｕｄｅ for an include line
@@ -118,20 +137,21 @@ void Take(char* szDest, const char* p, int n) {
     szDest[n] = '\0';
 }
 
-// Appends the translation of the word in szWordJ (n bytes) to szLineA. 1 when a type name was
+// Appends the translation of the word of n bytes at p to szLineA. 1 when a type name was
 // replaced. A word of any length is looked up whole and an ASCII name of any length replaces it
 // whole.
-int TranslateWord(int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
-    // Both keywords begin with the same lead byte.
-    if (szWordJ[0] == szStructJ[0] && strcmp(szWordJ, szStructJ) == 0) {
+int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                  JC_DIC* _HensuDic) {
+    const std::string_view sWordJ(p, n);
+    if (sWordJ == szStructJ) {
         AppendLineA("struct");
         return 0;
     }
-    if (szWordJ[0] == szClassJ[0] && strcmp(szWordJ, szClassJ) == 0) {
+    if (sWordJ == szClassJ) {
         AppendLineA("class");
         return 0;
     }
-    const DICKEY Key(szWordJ, n);
+    const DICKEY Key(p, n);
     std::string_view sWordA;
     if (_KataDic->SearchDicC(Key, sWordA) != -1) {
         AppendLineA(sWordA.data(), sWordA.size());
@@ -139,11 +159,12 @@ int TranslateWord(int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic, J
     }
     if (_HensuDic->SearchDicC(Key, sWordA) != -1) {
         AppendLineA(sWordA.data(), sWordA.size());
-        memcpy(szNewComment, szWordJ, n + 1);
+        sNewComment = sWordJ;
         return 0;
     }
+    Take(szWordJ, p, n);
     if (!IsAlpha(szWordJ)) printf("%s(%d):undefined symbol %s\n", _szFile, _iLineNum, szWordJ);
-    AppendLineA(szWordJ, n);
+    AppendRun(p, n);
     return 0;
 }
 
@@ -155,10 +176,9 @@ int TranslateActiveLine(const char* npActive, const char* npEnd, const char* _sz
     for (const char* p = npActive; p < npEnd;) {
         const int n = RunLen(p, npEnd);
         if (JCharLen(p) == 1) {
-            AppendLineA(p, n);
-        } else {
-            Take(szWordJ, p, n);
-            if (TranslateWord(n, _szFile, _iLineNum, _KataDic, _HensuDic)) KataChangeFLG = 1;
+            AppendRun(p, n);
+        } else if (TranslateWord(p, n, _szFile, _iLineNum, _KataDic, _HensuDic)) {
+            KataChangeFLG = 1;
         }
         p += n;
     }
@@ -173,10 +193,9 @@ struct OUTLINE {
     int iLen;
 };
 
-void AddOut(OUTLINE& Out, const char* sz) {
-    int n = static_cast<int>(strlen(sz));
-    if (n > OUTBUF - 1 - Out.iLen) n = OUTBUF - 1 - Out.iLen;
-    memcpy(Out.sz + Out.iLen, sz, n);
+void AddOut(OUTLINE& Out, std::string_view s) {
+    const int n = std::min(static_cast<int>(s.size()), OUTBUF - 1 - Out.iLen);
+    memcpy(Out.sz + Out.iLen, s.data(), n);
     Out.iLen += n;
 }
 
@@ -202,7 +221,7 @@ void PutComment(OUTLINE& Out, int iCommentCrm, int KataChangeFLG) {
         iCommentCrm += NEWCOMMENTSTEP;
     FillOut(Out, iCommentCrm);
     AddOut(Out, "//  ");
-    AddOut(Out, szNewComment);
+    AddOut(Out, sNewComment);
 }
 
 } // namespace
@@ -232,5 +251,6 @@ int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum
     OUTLINE Out = {_szLineA, static_cast<int>(strlen(_szLineA))};
     PutComment(Out, iCommentCrm, KataChangeFLG);
     AddOut(Out, "\n");
+    Out.sz[Out.iLen] = '\0';
     return 0;
 }

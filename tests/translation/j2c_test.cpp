@@ -106,19 +106,17 @@ class J2CTest : public ::testing::Test {
         HensuDic.SendData(Sj(Repeat("数", 25)).c_str(), "Quantity", "");
     }
 
-    // Translates one line: the output line and what was printed. Checks that nothing after the
-    // line's terminator was written.
+    // Translates one line: the output line and what was printed. The buffer holds the bytes
+    // of another line, which the translation must not depend on.
     std::pair<std::string, std::string> Run(const std::string& sLine,
                                             JC_DIC* KataDicUsed = nullptr) {
-        std::fill(vOut.begin(), vOut.end(), 0);
+        std::fill(vOut.begin(), vOut.end(), 'x');
         testutil::StdoutCapture Capture;
         const int iResult = J2C(sLine.c_str(), vOut.data(), szFile, iLineNum,
                                 KataDicUsed ? KataDicUsed : &KataDic, &HensuDic);
         const std::string sPrinted = Capture.Stop();
         EXPECT_EQ(iResult, 0);
-        const std::string sOut(vOut.data());
-        EXPECT_TRUE(std::all_of(vOut.begin() + sOut.size(), vOut.end(), [](char c) { return !c; }));
-        return {sOut, sPrinted};
+        return {std::string(vOut.data()), sPrinted};
     }
 
     void Check(const std::vector<J2CCASE>& vCases) {
