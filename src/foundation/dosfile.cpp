@@ -62,8 +62,16 @@ struct TextFile {
     bool bError = false; // that end was a read error
     size_t iPos = 0;     // Raw[iPos, iLen): bytes read and not yet taken
     size_t iLen = 0;
+    size_t iZero = 0; // the first zero byte of Raw[iPos, iLen), or iLen: none
     char Raw[65536];
 };
+
+// iZero again after bytes before it were taken.
+void FindZero(TextFile* tf) {
+    if (tf->iZero >= tf->iPos) return;
+    const void* np = std::memchr(tf->Raw + tf->iPos, '\0', tf->iLen - tf->iPos);
+    tf->iZero = np ? static_cast<size_t>(static_cast<const char*>(np) - tf->Raw) : tf->iLen;
+}
 
 ssize_t ReadRetry(int fd, char* p, size_t n) {
     ssize_t r;
@@ -79,6 +87,7 @@ void Refill(TextFile* tf, size_t iWant) {
     while (!tf->bEnd && tf->iLen - tf->iPos < iWant) {
         std::memmove(tf->Raw, tf->Raw + tf->iPos, tf->iLen - tf->iPos);
         tf->iLen -= tf->iPos;
+        tf->iZero -= tf->iPos;
         tf->iPos = 0;
         ssize_t r = ReadRetry(tf->fd, tf->Raw + tf->iLen, sizeof tf->Raw - tf->iLen);
         if (r <= 0) {
@@ -89,6 +98,11 @@ void Refill(TextFile* tf, size_t iWant) {
         if (const void* np = std::memchr(tf->Raw + tf->iLen, CTRLZ, static_cast<size_t>(r))) {
             r = static_cast<const char*>(np) - (tf->Raw + tf->iLen);
             tf->bEnd = true;
+        }
+        if (tf->iZero == tf->iLen) {
+            const void* npZero = std::memchr(tf->Raw + tf->iLen, '\0', static_cast<size_t>(r));
+            tf->iZero = npZero ? static_cast<size_t>(static_cast<const char*>(npZero) - tf->Raw)
+                               : tf->iLen + static_cast<size_t>(r);
         }
         tf->iLen += static_cast<size_t>(r);
     }
@@ -107,6 +121,7 @@ ssize_t TextRead(void* cookie, char* buf, size_t size) {
         }
         buf[n++] = c;
     }
+    FindZero(tf);
     return n == 0 && tf->bError ? -1 : static_cast<ssize_t>(n);
 }
 
@@ -376,7 +391,7 @@ bool IsOpen(FILE* fp) {
     return Registry().count(fp) != 0;
 }
 
-int ReadTextLine(FILE* fp, char* szBuf, int iSize) {
+int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
     TextFile* tf = ReaderOf(fp);
     // A longer line than Raw holds at once is left to fgets, which reads the same bytes.
     if (!tf || static_cast<size_t>(iSize) > sizeof tf->Raw / 2) return -1;
@@ -404,8 +419,10 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize) {
     std::memcpy(szBuf, np, iOut);
     if (iTake > iOut) szBuf[iOut - 1] = '\n';
     szBuf[iOut] = '\0';
+    iText = std::min(iOut, tf->iZero - tf->iPos);
     tf->iPos += iTake;
-    return static_cast<int>(iOut);
+    FindZero(tf);
+    return 1;
 }
 
 int remove(const char* szPath) {

@@ -29,11 +29,11 @@ int remove(const char* szPath);
 bool WriteAll(int fd, const char* p, size_t n);
 
 // The next line of a text stream that dos::fopen opened for reading, as fgets(szBuf, iSize, fp)
-// gives it (iSize at least 2), taken without stdio's per-line work: the number of bytes put
-// before the terminator (a zero byte among them included), 0 when there is no line (the end of
-// the file, or a read error); -1 when fp is no such stream or iSize passes 32768 (fgets then
-// reads the same text).
-int ReadTextLine(FILE* fp, char* szBuf, int iSize);
+// gives it (iSize at least 2), taken without stdio's per-line work: 1 with the line in szBuf
+// and in iText its length up to its first zero byte (the stream keeps track of where those
+// lie), 0 when there is none (the end of the file, or a read error); -1 when fp is no such
+// stream or iSize passes 32768 (fgets then reads the same text).
+int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText);
 
 // A file written whole or not at all. OpenTemp opens a new file in szMode ("wt" or "wb") under
 // a temporary name beside szPath (".NAME.XXXXXX" in its directory), with the permissions of an

@@ -185,23 +185,25 @@ int Read(STR& Dest, FILE* fp) {
     }
     char* szBuff = Dest.GetAdd();
     const size_t iCap = static_cast<size_t>(Dest.GetSize());
-    int iGot = dos::ReadTextLine(fp, szBuff, Dest.GetSize());
+    size_t n = 0; // the text: up to a zero byte that cuts the line short
+    int iGot = dos::ReadTextLine(fp, szBuff, Dest.GetSize(), n);
     if (iGot == -1) {
         Dest.Clear();
         iGot = std::fgets(szBuff, Dest.GetSize(), fp) ? 1 : 0;
+        n = std::strlen(szBuff);
     }
     if (iGot == 0) {
         Dest.Clear();
         return -1;
     }
-    // Every byte after the text is zero, also after a zero byte that cuts a line short.
-    const size_t n = std::strlen(szBuff);
+    // Every byte after the text is zero.
     std::memset(szBuff + n, 0, iCap - n);
     return 0;
 }
 
 int Write(const STR& Src, FILE* fp) {
     const size_t n = TextLen(Src);
-    if (n && std::fwrite(TextOf(Src), 1, n, fp) != n) return -1;
-    return std::ferror(fp) ? -1 : 0;
+    // The program has one thread: the stream needs no lock for each line.
+    if (n && fwrite_unlocked(TextOf(Src), 1, n, fp) != n) return -1;
+    return ferror_unlocked(fp) ? -1 : 0;
 }

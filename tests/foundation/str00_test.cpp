@@ -1,7 +1,9 @@
 #include "foundation/str00.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 #include "foundation/dosfile.h"
@@ -207,6 +209,37 @@ TEST(Str, ReadClearsBehindAZeroByte) {
         EXPECT_TRUE(ZeroFrom(sz, 1, sizeof sz)) << szMode;
         dos::fclose(fp);
     }
+}
+
+// A text file far longer than one read of the stream, with zero bytes, CR LF and long lines:
+// every line is what fgets gives from the text with its CR LF brought to LF, up to its first
+// zero byte.
+TEST(Str, ReadOfALongFileWithZeroBytes) {
+    TempDir tmp;
+    std::mt19937 rng(17);
+    std::string sFile, sText;
+    while (sFile.size() < 300000) {
+        std::string sLine(rng() % 300, 'a');
+        for (char& c : sLine)
+            c = "ab \0\r\x81"[rng() % 6];
+        sFile += sLine + (rng() % 2 ? "\r\n" : "\n");
+    }
+    WriteFile("in.txt", sFile);
+    for (size_t i = 0; i < sFile.size(); ++i)
+        if (!(sFile[i] == '\r' && i + 1 < sFile.size() && sFile[i + 1] == '\n')) sText += sFile[i];
+    FILE* fp = dos::fopen("in.txt", "rt");
+    char sz[256];
+    STR str(sizeof sz, sz);
+    for (size_t iAt = 0; iAt < sText.size();) {
+        size_t n = std::min(sText.find('\n', iAt) + 1 - iAt, sizeof sz - 1);
+        const std::string sPiece = sText.substr(iAt, n);
+        iAt += n;
+        ASSERT_EQ(Read(str, fp), 0);
+        ASSERT_EQ(std::string(sz), sPiece.substr(0, sPiece.find('\0'))) << iAt;
+        ASSERT_TRUE(ZeroFrom(sz, static_cast<int>(std::strlen(sz)), sizeof sz)) << iAt;
+    }
+    EXPECT_EQ(Read(str, fp), -1);
+    dos::fclose(fp);
 }
 
 TEST(Str, ReadAndWriteFailures) {
