@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
@@ -38,8 +39,10 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     }
     // Leading type names; the first other word is the variable's Japanese name. Most lines
     // end at word 0, which is found without splitting the line.
-    if (WORDSTR::GetFirstWord(_szLine, szWord) != 0) return -3;
-    int KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
+    const int iWord0 = WORDSTR::GetFirstWord(_szLine, szWord);
+    if (iWord0 < 0) return -3;
+    std::string_view sKataA; // the type's ASCII name: not used
+    int KeyGetFLG = _KataDic.SearchDicC(DICKEY(szWord, iWord0), sKataA);
     if (KeyGetFLG == -1) return 0;
     if (_szLine != szLine) std::memcpy(szLine, _szLine, iLen + 1);
     WORDSTR WordStr;
@@ -57,7 +60,7 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     char szComment[HENSUCMTBUF];
     szComment[0] = '\0'; // GetComment leaves a line without a comment alone
     GetComment(szComment, szLine);
-    if (WORDSTR::GetFirstWord(szComment, szHensuA) != 0) return -2;
+    if (WORDSTR::GetFirstWord(szComment, szHensuA) < 0) return -2;
 
     // Any path and line number fit whole.
     std::snprintf(szComment, sizeof szComment, "%s(%d)", _szFile, _iLineNum);

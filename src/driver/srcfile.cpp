@@ -117,6 +117,7 @@ bool IsIncludeLine(const char* szActive) {
 // is in Buf.szActive. Either keyword holds a '#' or the trail byte of ｅ, which most lines lack,
 // so only those lines have their block copied and searched.
 bool TakeIncludeLine(SRCBUF& Buf, int iActive) {
+    if (!std::strpbrk(Buf.szRec, "#\x85")) return false; // in the line at all
     if (!std::memchr(Buf.szRec, '#', iActive) &&
         !std::memchr(Buf.szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
         return false;

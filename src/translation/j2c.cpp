@@ -229,7 +229,8 @@ void PutComment(OUTLINE& Out, int iCommentCrm, int KataChangeFLG) {
 int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
         JC_DIC* _HensuDic) {
     ClearWorkBuffers();
-    WORDSTR WordStr;
+    // The delimiter sets are class-wide: any splitter converts a line by them.
+    static WORDSTR WordStr;
     WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
     const int iCommentCrm = GetActiveBlockLen(szLineJ);
     // The active block is translated where it lies, unless it may be an include line, which

@@ -162,7 +162,8 @@ int WORDSTR::GetWord(int _iEntry, char* _szWord) {
 }
 
 // The n bytes of a word at npWord into _szWord, cut between characters to WORDBUF - 1 bytes.
-void WORDSTR::CopyWord(char* _szWord, const char* npWord, size_t n) {
+// The length copied.
+int WORDSTR::CopyWord(char* _szWord, const char* npWord, size_t n) {
     if (n >= WORDBUF) {
         n = 0;
         while (n + JCharLen(npWord + n) < WORDBUF)
@@ -170,14 +171,15 @@ void WORDSTR::CopyWord(char* _szWord, const char* npWord, size_t n) {
     }
     std::memcpy(_szWord, npWord, n);
     _szWord[n] = '\0';
+    return static_cast<int>(n);
 }
 
 // Nothing is held or split: word 0 is found in place.
 int WORDSTR::GetFirstWord(const char* _szStr, char* _szWord) {
     const int iStart = JumpKugiri(_szStr, 0);
     if (!_szStr[iStart]) return _szStr[0] ? -2 : -1;
-    CopyWord(_szWord, _szStr + iStart, static_cast<size_t>(WordEnd(_szStr, iStart) - iStart));
-    return 0;
+    return CopyWord(_szWord, _szStr + iStart,
+                    static_cast<size_t>(WordEnd(_szStr, iStart) - iStart));
 }
 
 int WORDSTR::GetWordMaxLen() {

@@ -25,7 +25,8 @@ class WORDSTR {
     int GetWord(int _iEntry, char* _szWord);
     int GetWordMaxLen();
     // Word 0 of _szStr into _szWord (WORDBUF bytes), as SendStr and GetWord(0) give it, for a
-    // caller that needs no other word: 0; -1 for an empty string, -2 when it holds no word.
+    // caller that needs no other word: its length (a word is never empty); -1 for an empty
+    // string, -2 when it holds no word.
     static int GetFirstWord(const char* _szStr, char* _szWord);
     // _szSrc with its full-width delimiters in half-width form; _szDest zero-filled and at
     // least as long as _szSrc. Always 0.
@@ -36,7 +37,7 @@ class WORDSTR {
     static int JumpKugiri(const char* _szStr, int iOffset);
     static int WordEnd(const char* _szStr, int iOffset);
     static int GetW(const char* _szStr, char* szWord, int iOffset);
-    static void CopyWord(char* _szWord, const char* npWord, std::size_t n);
+    static int CopyWord(char* _szWord, const char* npWord, std::size_t n);
     void SplitTo(int _iEntry);
     void FreeWords();
 

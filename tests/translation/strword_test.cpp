@@ -171,11 +171,11 @@ TEST_F(WordStrTest, FirstWordWithoutSplitting) {
     EXPECT_EQ(WORDSTR::GetFirstWord("", szWord), -1);
     EXPECT_EQ(WORDSTR::GetFirstWord(" , ", szWord), -2);
     EXPECT_STREQ(szWord, "keep");
-    EXPECT_EQ(WORDSTR::GetFirstWord("  ab,c", szWord), 0);
+    EXPECT_EQ(WORDSTR::GetFirstWord("  ab,c", szWord), 2);
     EXPECT_STREQ(szWord, "ab");
     // Cut between characters where only a string longer than a line has such a word.
     const std::string sLong = "ab" + std::string(300, '\x88');
-    EXPECT_EQ(WORDSTR::GetFirstWord(sLong.c_str(), szWord), 0);
+    EXPECT_EQ(WORDSTR::GetFirstWord(sLong.c_str(), szWord), WORDBUF - 2);
     EXPECT_EQ(std::string(szWord), sLong.substr(0, WORDBUF - 2));
 }
 
@@ -318,8 +318,11 @@ TEST_F(WordStrTest, RandomStrings) {
         // Word 0 found in place is word 0 of the split, over 255 bytes too.
         char szFirst[WORDBUF] = {}, szWord0[WORDBUF] = {};
         const int iFirst = WORDSTR::GetFirstWord(s.c_str(), szFirst);
-        ASSERT_EQ(iFirst, clsWord.GetWord(0, szWord0)) << s;
+        ASSERT_EQ(iFirst < 0 ? iFirst : 0, clsWord.GetWord(0, szWord0)) << s;
         ASSERT_STREQ(szFirst, szWord0) << s;
+        if (iFirst >= 0) {
+            ASSERT_EQ(iFirst, static_cast<int>(std::strlen(szFirst)));
+        }
         int iSum = clsWord.GetWordSum();
         ASSERT_TRUE(iSum >= 0 && iSum <= WORDTBL) << iSum;
         size_t uPos = 0;
