@@ -155,33 +155,32 @@ void DICMIRROR::Finish() {
     const std::string_view sKey = FieldAt(np);
     const std::string_view sValue = npValue ? FieldAt(npValue) : std::string_view();
     // Places hold 32-bit offsets; past them the file answers.
-    if (Fields.size() + sKey.size() + sValue.size() > UINT32_MAX) {
+    if (Fields.size() + ENTRYHEAD + sKey.size() + sValue.size() >= FREE) {
         Drop();
         return;
     }
     if (2 * (iTaken + 1) > Index.size()) Grow();
     const uint32_t dwHash = HashOf(sKey);
     SLOT& Slot = Index[Place(dwHash, sKey)];
-    if (Slot.iRec != -1) return;
-    Slot = SLOT{dwHash,
-                static_cast<int>(Recs.size()) - 1,
-                static_cast<uint32_t>(Fields.size()),
-                static_cast<uint8_t>(sKey.size()),
-                static_cast<uint8_t>(sValue.size()),
-                npValue != nullptr};
-    Fields.append(sKey).append(sValue);
+    if (Slot.iAt != FREE) return;
+    Slot = SLOT{dwHash, static_cast<uint32_t>(Fields.size())};
+    const int iRec = static_cast<int>(Recs.size()) - 1;
+    const char Head[ENTRYHEAD - sizeof iRec] = {
+        static_cast<char>(sKey.size()), static_cast<char>(sValue.size()), npValue != nullptr};
+    Fields.append(reinterpret_cast<const char*>(&iRec), sizeof iRec);
+    Fields.append(Head, sizeof Head).append(sKey).append(sValue);
     iTaken++;
 }
 
 // Twice the places; the field 0s in the index all differ, so each takes the first free place.
 void DICMIRROR::Grow() {
-    std::vector<SLOT> Old(Index.empty() ? 64 : 2 * Index.size(), SLOT{0, -1, 0, 0, 0, false});
+    std::vector<SLOT> Old(Index.empty() ? 64 : 2 * Index.size(), SLOT{0, FREE});
     Old.swap(Index);
     const size_t iMask = Index.size() - 1;
     for (const SLOT& Slot : Old) {
-        if (Slot.iRec == -1) continue;
+        if (Slot.iAt == FREE) continue;
         size_t i = Slot.dwHash & iMask;
-        while (Index[i].iRec != -1)
+        while (Index[i].iAt != FREE)
             i = (i + 1) & iMask;
         Index[i] = Slot;
     }
@@ -192,9 +191,10 @@ void DICMIRROR::Grow() {
     const size_t iMask = Index.size() - 1;
     for (size_t i = dwHash & iMask;; i = (i + 1) & iMask) {
         const SLOT& Slot = Index[i];
-        if (Slot.iRec == -1) return i;
-        if (Slot.dwHash == dwHash && Slot.iKeyLen == sKey.size() &&
-            std::memcmp(Fields.data() + Slot.iAt, sKey.data(), sKey.size()) == 0)
+        if (Slot.iAt == FREE) return i;
+        const char* npEntry = Fields.data() + Slot.iAt;
+        if (Slot.dwHash == dwHash && static_cast<uint8_t>(npEntry[sizeof(int)]) == sKey.size() &&
+            std::memcmp(npEntry + ENTRYHEAD, sKey.data(), sKey.size()) == 0)
             return i;
     }
 }
@@ -206,11 +206,16 @@ DICKEY::DICKEY(const char* p, size_t n) : sKey(p, n), dwHash(HashOf(sKey)) {}
 int DICMIRROR::Find(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const {
     if (!Index.empty()) {
         const SLOT& Slot = Index[Place(Key.dwHash, Key.sKey)];
-        if (Slot.iRec != -1) {
-            if (Slot.iRec >= iLimit) return -1;
-            sValue = std::string_view(Fields.data() + Slot.iAt + Slot.iKeyLen, Slot.iValueLen);
-            bValue = Slot.bValue;
-            return Slot.iRec;
+        if (Slot.iAt != FREE) {
+            const char* npEntry = Fields.data() + Slot.iAt;
+            int iRec;
+            std::memcpy(&iRec, npEntry, sizeof iRec);
+            if (iRec >= iLimit) return -1;
+            const uint8_t iKeyLen = static_cast<uint8_t>(npEntry[sizeof iRec]);
+            const uint8_t iValueLen = static_cast<uint8_t>(npEntry[sizeof iRec + 1]);
+            sValue = std::string_view(npEntry + ENTRYHEAD + iKeyLen, iValueLen);
+            bValue = npEntry[sizeof iRec + 2] != 0;
+            return iRec;
         }
     }
     // The record still growing comes after every finished one.

@@ -50,18 +50,18 @@ class DICMIRROR {
     const std::string* Rec(int i) const;
 
   private:
-    // A place of the index: the hash of a field 0, the first finished record that has it, and
-    // where that field 0 and the record's field 1 lie, one after the other, in Fields. A record
-    // is never longer than 255 bytes, so neither is a field.
+    // A place of the index: the hash of a field 0 and where, in Fields, the first finished
+    // record that has it is described: its index (4 bytes, as in memory), the lengths of its
+    // fields 0 and 1 (a byte each: a record is never longer than 255 bytes), whether it has a
+    // field 1 (a byte), then the two fields. A search that hits reads the place and one run of
+    // bytes.
     struct SLOT {
         uint32_t dwHash;
-        int iRec; // -1: free
-        uint32_t iAt;
-        uint8_t iKeyLen;
-        uint8_t iValueLen;
-        bool bValue; // the record has a field 1
+        uint32_t iAt; // FREE: no record
     };
-    static_assert(RECBUF - 1 <= UINT8_MAX, "a field's length fits its place");
+    static constexpr uint32_t FREE = UINT32_MAX;
+    static constexpr size_t ENTRYHEAD = sizeof(int) + 3;
+    static_assert(RECBUF - 1 <= UINT8_MAX, "a field's length fits its byte");
 
     void Finish();
     // The place of field 0 sKey with hash dwHash, or the free place where it would go.
@@ -71,7 +71,7 @@ class DICMIRROR {
     bool bValid = true;
     bool bEnded = false;          // a Ctrl-Z was written: nothing after it can be read
     std::deque<std::string> Recs; // finished records; a deque never moves them
-    std::string Fields;           // fields 0 and 1 of the records in the index, back to back
+    std::string Fields;           // the records of the index, described one after the other
     std::string Tail;             // the last record while it may still grow (no line feed yet)
     std::vector<SLOT> Index;      // open addressing, a power of two places, at most half taken
     size_t iTaken = 0;

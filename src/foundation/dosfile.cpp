@@ -397,17 +397,17 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
     if (!tf || static_cast<size_t>(iSize) > sizeof tf->Raw / 2) return -1;
     // iMax translated bytes at most; a CR LF among them takes one raw byte more.
     const size_t iMax = static_cast<size_t>(iSize) - 1;
-    const void* npLf = nullptr;
-    if (tf->iLen - tf->iPos <= iMax || !(npLf = std::memchr(tf->Raw + tf->iPos, '\n', iMax + 1))) {
-        Refill(tf, iMax + 1);
-        npLf = std::memchr(tf->Raw + tf->iPos, '\n', std::min(tf->iLen - tf->iPos, iMax + 1));
-    }
+    if (tf->iLen - tf->iPos <= iMax) Refill(tf, iMax + 1);
     // As fgets: nothing to read, or a read error, gives no line.
-    if (tf->iPos == tf->iLen || tf->bError) return 0;
-    const char* np = tf->Raw + tf->iPos;
-    size_t iTake = std::min(tf->iLen - tf->iPos, iMax); // raw bytes taken
-    size_t iOut = iTake;                                // bytes given
-    if (npLf) {
+    const size_t iPos = tf->iPos;
+    const size_t iAvail = tf->iLen - iPos;
+    if (iAvail == 0 || tf->bError) return 0;
+    // The stream's fields are kept in locals: the copy into szBuf could alias them.
+    const char* np = tf->Raw + iPos;
+    const size_t iZero = tf->iZero;
+    size_t iTake = std::min(iAvail, iMax); // raw bytes taken
+    size_t iOut = iTake;                   // bytes given
+    if (const void* npLf = std::memchr(np, '\n', std::min(iAvail, iMax + 1))) {
         const size_t k = static_cast<size_t>(static_cast<const char*>(npLf) - np);
         if (k > 0 && np[k - 1] == '\r') {
             iTake = k + 1;
@@ -419,9 +419,9 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
     std::memcpy(szBuf, np, iOut);
     if (iTake > iOut) szBuf[iOut - 1] = '\n';
     szBuf[iOut] = '\0';
-    iText = std::min(iOut, tf->iZero - tf->iPos);
-    tf->iPos += iTake;
-    FindZero(tf);
+    iText = std::min(iOut, iZero - iPos);
+    tf->iPos = iPos + iTake;
+    if (iZero < iPos + iTake) FindZero(tf);
     return 1;
 }
 
