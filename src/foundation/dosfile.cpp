@@ -151,7 +151,8 @@ void ForgetReader(TextFile* tf) {
 
 ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
     TextFile* tf = static_cast<TextFile*>(cookie);
-    char out[8192];
+    // Room for a whole stdio buffer with its line ends doubled: one write for each.
+    char out[2 * BUFSIZ];
     size_t n = 0;
     // The text between two LFs moves in one piece, or in several where it fills the buffer.
     for (size_t i = 0; i < size;) {

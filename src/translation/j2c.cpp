@@ -9,6 +9,7 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
+#include "foundation/dosmisc.h"
 #include "foundation/str00.h"
 #include "translation/dele_spc.h"
 #include "translation/getactbl.h"
@@ -137,6 +138,19 @@ void Take(char* szDest, const char* p, int n) {
     szDest[n] = '\0';
 }
 
+// "FILE(LINE):undefined symbol WORD", as printf would put it: a large source has thousands of
+// them, and the pieces go out without parsing a format each time.
+void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
+    char szLineNum[NUMBUF];
+    dos::itoa(_iLineNum, szLineNum, 10);
+    fputs_unlocked(_szFile, stdout);
+    putc_unlocked('(', stdout);
+    fputs_unlocked(szLineNum, stdout);
+    fputs_unlocked("):undefined symbol ", stdout);
+    fputs_unlocked(szWord, stdout);
+    putc_unlocked('\n', stdout);
+}
+
 // Appends the translation of the word of n bytes at p to szLineA. 1 when a type name was
 // replaced. A word of any length is looked up whole and an ASCII name of any length replaces it
 // whole.
@@ -163,7 +177,7 @@ int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_D
         return 0;
     }
     Take(szWordJ, p, n);
-    if (!IsAlpha(szWordJ)) printf("%s(%d):undefined symbol %s\n", _szFile, _iLineNum, szWordJ);
+    if (!IsAlpha(szWordJ)) ReportUndefined(_szFile, _iLineNum, szWordJ);
     AppendRun(p, n);
     return 0;
 }

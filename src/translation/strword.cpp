@@ -23,8 +23,11 @@ namespace {
 // in szKugiriJ.
 bool bKugiriA[256] = {true};
 std::bitset<0x10000> KugiriJ;
-// The bytes that lead a double-byte delimiter, each once: where ChangeKugiriZen2Han looks closer.
+// The bytes that lead a double-byte delimiter, each once, where ChangeKugiriZen2Han looks
+// closer; and as a table, so that the splitter looks up only those codes in KugiriJ, whose
+// 8 KiB a walk over kanji would otherwise touch all over.
 char szKugiriLeadJ[256];
+bool bKugiriLeadJ[256];
 
 unsigned short CodeAt(const char* s) {
     return static_cast<unsigned short>(static_cast<unsigned char>(s[0]) << 8 |
@@ -44,7 +47,7 @@ void SkipRestOfLine(const char* szLine, FILE* SysFile) {
 inline int CharAt(const char* np, bool& bKugiri) {
     const unsigned char c = static_cast<unsigned char>(*np);
     if (c >= 0x80 && IsLead(c) && np[1]) {
-        bKugiri = KugiriJ[CodeAt(np)];
+        bKugiri = bKugiriLeadJ[c] && KugiriJ[CodeAt(np)];
         return 2;
     }
     bKugiri = bKugiriA[c];
@@ -58,10 +61,12 @@ void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
         bKugiriA[static_cast<unsigned char>(*np)] = true;
     KugiriJ.reset();
     std::fill(std::begin(szKugiriLeadJ), std::end(szKugiriLeadJ), '\0');
+    std::fill(std::begin(bKugiriLeadJ), std::end(bKugiriLeadJ), false);
     for (const char* np = szKugiriJ; *np; np += JCharLen(np)) {
         if (JCharLen(np) == 1) continue;
         KugiriJ.set(CodeAt(np));
         if (!std::strchr(szKugiriLeadJ, *np)) szKugiriLeadJ[std::strlen(szKugiriLeadJ)] = *np;
+        bKugiriLeadJ[static_cast<unsigned char>(*np)] = true;
     }
 }
 
