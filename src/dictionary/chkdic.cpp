@@ -81,13 +81,16 @@ int Fill(CHKDIC& ck, JC_DIC& Dic, int iWord, LCMEM& A, bool bSize) {
     int iStaged = 0; // records built and not yet stored, the last ones before record i
     for (int i = 0; i < ck.iRecSum; ++i) {
         Dic.GetRec(ck.szRec, i);
-        if (ck.WordStr.SendStr(ck.szRec) != 0) {
+        // A splitter of its own for each record: handed a new string, a splitter first cuts the
+        // rest of the one before, of which only word iWord is needed.
+        WORDSTR WordStr;
+        if (WordStr.SendStr(ck.szRec) != 0) {
             Store(ck, A, i - iStaged, iStaged);
             return -1;
         }
         std::memset(ck.Buff, 0, SORTWORDBUF);
         SetRecNum(ck.Buff, i);
-        TakeWord(ck.WordStr, iWord, szWord);
+        TakeWord(WordStr, iWord, szWord);
         CutWord(ck.Buff, szWord);
         std::memcpy(ck.Chunk + iStaged * SORTRECLEN, ck.Buff, SORTRECLEN);
         if (++iStaged == CHUNKRECS) {

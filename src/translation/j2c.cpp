@@ -22,14 +22,15 @@
 namespace {
 
 // Work buffers, module-level. Nothing of a line is cut: a word, a name and a comment fit whole
-// whatever their length, and szLineA, like the caller's buffer, holds any translated line even
-// where long ASCII names make it grow far past 255 bytes.
-// The line buffers have room behind a line, so that a short run of it moves by one fixed-size
-// copy (AppendRun).
+// whatever their length. The line buffers have room behind a line, so that a short run of it
+// moves by one fixed-size copy (AppendRun).
 constexpr int RUNCOPY = 16;
 char szLineJ[RECBUF + RUNCOPY];
 char szActiveLine[RECBUF + RUNCOPY];
-char szLineA[OUTBUF];
+// The translation is put together in the caller's buffer (OUTBUF bytes, which hold any
+// translated line even where long ASCII names make it grow far past 255 bytes) and brought to
+// half width there.
+char* szLineA = nullptr;
 char szWordJ[WORDBUF];
 // The Japanese name of the line's last variable, where it lies in the line being translated.
 std::string_view sNewComment;
@@ -242,6 +243,7 @@ void PutComment(OUTLINE& Out, int iCommentCrm, int KataChangeFLG) {
 
 int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
         JC_DIC* _HensuDic) {
+    szLineA = _szLineA;
     ClearWorkBuffers();
     // The delimiter sets are class-wide: any splitter converts a line by them.
     static WORDSTR WordStr;
@@ -259,7 +261,7 @@ int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum
     }
     const int KataChangeFLG =
         TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
-    Str2Han(_szLineA, szLineA);
+    Str2Han(_szLineA, _szLineA);
     DelEndSpace(_szLineA);
     // The comment begins where the active block ends: GetComment finds it there at once.
     if (szLineJ[iCommentCrm] == '/') GetComment(szComment, szLineJ + iCommentCrm);

@@ -45,13 +45,13 @@ int Str2Han(char* szDest, const char* szSrc) {
         const unsigned short wHan =
             wCode >= ZENFROM && wCode <= ZENTO ? Table.w[wCode - ZENFROM] : wCode;
         if (wHan != wCode) {
-            std::memcpy(szDest, szSrc + iCopied, i - iCopied);
+            std::memmove(szDest, szSrc + iCopied, i - iCopied);
             szDest += i - iCopied;
             *szDest++ = static_cast<char>(wHan & 0xFF);
             iCopied = i + 2;
         }
         iFrom = i += 2;
     }
-    std::memcpy(szDest, szSrc + iCopied, i - iCopied + 1); // with the terminator
+    if (szDest != szSrc + iCopied) std::memmove(szDest, szSrc + iCopied, i - iCopied + 1);
     return 0;
 }

@@ -91,6 +91,10 @@ TEST(Str2Han, RandomBytesStayInBounds) {
             sWalked += wHan == wCode ? s.substr(i, 2) : std::string(1, static_cast<char>(wHan));
         }
         ASSERT_EQ(sHan, sWalked) << s;
+        std::vector<char> vInPlace(s.begin(), s.end());
+        vInPlace.push_back('\0');
+        Str2Han(vInPlace.data(), vInPlace.data());
+        ASSERT_EQ(std::string(vInPlace.data()), sHan) << "in place: " << s;
     }
 }
 
