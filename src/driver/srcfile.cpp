@@ -103,9 +103,13 @@ void ClosePass(FILE* fp, const char* szFile) {
 [[gnu::noinline]] void IncludePathPass(FILE* Sys010, SRCBUF& Buf, const char* szFile,
                                        INCLUDE& Include) {
     STR strRec(RECBUF, Buf.szRec);
-    // A "//INCLUDE=" line begins with "//" in any letter case: other lines are no directive.
-    while (Read(strRec, Sys010) != -1)
+    // A "//INCLUDE=" line begins with "//" in any letter case: other lines are no directive,
+    // and are passed over without being read into the buffer.
+    for (int iSkip; (iSkip = dos::SkipTextLineUnless(Sys010, RECBUF, "//")) != -1;) {
+        if (iSkip == 1) continue;
+        if (Read(strRec, Sys010) == -1) break;
         if (Buf.szRec[0] == '/' && Buf.szRec[1] == '/') AddIncludePath(Buf.szRec, Include);
+    }
     ClosePass(Sys010, szFile);
 }
 

@@ -392,22 +392,18 @@ bool IsOpen(FILE* fp) {
     return Registry().count(fp) != 0;
 }
 
-int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
-    TextFile* tf = ReaderOf(fp);
-    // A longer line than Raw holds at once is left to fgets, which reads the same bytes.
-    if (!tf || static_cast<size_t>(iSize) > sizeof tf->Raw / 2) return -1;
-    // iMax translated bytes at most; a CR LF among them takes one raw byte more.
-    const size_t iMax = static_cast<size_t>(iSize) - 1;
+namespace {
+
+// The next line of tf for a buffer of iSize bytes: false when there is none (the end of the
+// file, or a read error), as for fgets. iTake raw bytes make iOut bytes of the line: a CR LF
+// among them takes one raw byte more.
+bool NextLine(TextFile* tf, int iSize, size_t& iTake, size_t& iOut) {
+    const size_t iMax = static_cast<size_t>(iSize) - 1; // bytes of the line at most
     if (tf->iLen - tf->iPos <= iMax) Refill(tf, iMax + 1);
-    // As fgets: nothing to read, or a read error, gives no line.
-    const size_t iPos = tf->iPos;
-    const size_t iAvail = tf->iLen - iPos;
-    if (iAvail == 0 || tf->bError) return 0;
-    // The stream's fields are kept in locals: the copy into szBuf could alias them.
-    const char* np = tf->Raw + iPos;
-    const size_t iZero = tf->iZero;
-    size_t iTake = std::min(iAvail, iMax); // raw bytes taken
-    size_t iOut = iTake;                   // bytes given
+    const size_t iAvail = tf->iLen - tf->iPos;
+    if (iAvail == 0 || tf->bError) return false;
+    const char* np = tf->Raw + tf->iPos;
+    iTake = iOut = std::min(iAvail, iMax);
     if (const void* npLf = std::memchr(np, '\n', std::min(iAvail, iMax + 1))) {
         const size_t k = static_cast<size_t>(static_cast<const char*>(npLf) - np);
         if (k > 0 && np[k - 1] == '\r') {
@@ -417,12 +413,53 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
             iTake = iOut = k + 1;
         }
     }
-    std::memcpy(szBuf, np, iOut);
+    return true;
+}
+
+// Takes the iTake raw bytes of the line.
+void TakeLine(TextFile* tf, size_t iTake) {
+    tf->iPos += iTake;
+    if (tf->iZero < tf->iPos) FindZero(tf);
+}
+
+// A reading text stream that takes lines of iSize bytes, or null: then fgets reads the same
+// text (a longer line than Raw holds at once is left to it).
+TextFile* LineReader(FILE* fp, int iSize) {
+    TextFile* tf = ReaderOf(fp);
+    return tf && static_cast<size_t>(iSize) <= sizeof tf->Raw / 2 ? tf : nullptr;
+}
+
+} // namespace
+
+int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
+    TextFile* tf = LineReader(fp, iSize);
+    if (!tf) return -1;
+    size_t iTake, iOut;
+    if (!NextLine(tf, iSize, iTake, iOut)) return 0;
+    std::memcpy(szBuf, tf->Raw + tf->iPos, iOut);
     if (iTake > iOut) szBuf[iOut - 1] = '\n';
     szBuf[iOut] = '\0';
-    iText = std::min(iOut, iZero - iPos);
-    tf->iPos = iPos + iTake;
-    if (iZero < iPos + iTake) FindZero(tf);
+    iText = std::min(iOut, tf->iZero - tf->iPos);
+    TakeLine(tf, iTake);
+    return 1;
+}
+
+int SkipTextLineUnless(FILE* fp, int iSize, const char* szHead) {
+    TextFile* tf = LineReader(fp, iSize);
+    if (!tf) return -2;
+    size_t iTake, iOut;
+    if (!NextLine(tf, iSize, iTake, iOut)) return -1;
+    // The line as given: its raw bytes, but a line feed where a CR LF ends it. A zero byte,
+    // which ends the line for its reader, matches no byte of szHead.
+    const char* np = tf->Raw + tf->iPos;
+    size_t j = 0;
+    for (; szHead[j]; ++j) {
+        if (j >= iOut) break;
+        const char c = j == iOut - 1 && iTake > iOut ? '\n' : np[j];
+        if (c != szHead[j]) break;
+    }
+    if (!szHead[j]) return 0;
+    TakeLine(tf, iTake);
     return 1;
 }
 
