@@ -54,6 +54,14 @@ inline int CharAt(const char* np, bool& bKugiri) {
     return 1;
 }
 
+// The first byte from i on that may lead a double-byte delimiter, or the terminator. All of them
+// usually share one lead byte (full-width punctuation), which the single-byte search finds
+// faster than a search for a set.
+long NextKugiriLead(const char* sz, long i) {
+    if (szKugiriLeadJ[0] && !szKugiriLeadJ[1]) return strchrnul(sz + i, szKugiriLeadJ[0]) - sz;
+    return i + static_cast<long>(std::strcspn(sz + i, szKugiriLeadJ));
+}
+
 void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
     std::fill(std::begin(bKugiriA), std::end(bKugiriA), false);
     bKugiriA[0] = true;
@@ -200,7 +208,7 @@ int WORDSTR::ChangeKugiriZen2Han(char* _szDest, const char* _szSrc) {
     long iCopied = 0; // _szSrc up to here is in _szDest
     long i = 0;
     for (;;) {
-        i += std::strcspn(_szSrc + i, szKugiriLeadJ);
+        i = NextKugiriLead(_szSrc, i);
         if (!_szSrc[i]) break;
         // A trail byte, or a lone lead byte before the terminator, stays as it is.
         if (!IsCharStart(_szSrc, iFrom, i) || !_szSrc[i + 1]) {
