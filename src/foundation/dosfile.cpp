@@ -63,7 +63,7 @@ struct TextFile {
     size_t iPos = 0;     // Raw[iPos, iLen): bytes read and not yet taken
     size_t iLen = 0;
     size_t iZero = 0; // the first zero byte of Raw[iPos, iLen), or iLen: none
-    char Raw[65536];
+    char Raw[16384];
 };
 
 // iZero again after bytes before it were taken.

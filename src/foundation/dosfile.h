@@ -32,7 +32,7 @@ bool WriteAll(int fd, const char* p, size_t n);
 // gives it (iSize at least 2), taken without stdio's per-line work: 1 with the line in szBuf
 // and in iText its length up to its first zero byte (the stream keeps track of where those
 // lie), 0 when there is none (the end of the file, or a read error); -1 when fp is no such
-// stream or iSize passes 32768 (fgets then reads the same text).
+// stream or iSize passes 8192 (fgets then reads the same text).
 int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText);
 // The next line, as ReadTextLine would give it, is passed over unless it begins with szHead:
 // 1 when it was passed over; 0 when it begins with szHead and is left to be read; -1 when there
