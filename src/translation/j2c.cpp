@@ -63,7 +63,7 @@ void ClearWorkBuffers() {
 // strLineA + the n bytes at p (no zero among them): cut at its capacity like every append.
 void AppendLineA(const char* p, size_t n) {
     n = std::min(n, static_cast<size_t>(OUTBUF - 1 - iLineALen));
-    memcpy(szLineA + iLineALen, p, n);
+    if (n) memcpy(szLineA + iLineALen, p, n); // an empty name may have no bytes at all
     iLineALen += static_cast<int>(n);
     szLineA[iLineALen] = '\0';
 }
@@ -210,7 +210,7 @@ struct OUTLINE {
 
 void AddOut(OUTLINE& Out, std::string_view s) {
     const int n = std::min(static_cast<int>(s.size()), OUTBUF - 1 - Out.iLen);
-    memcpy(Out.sz + Out.iLen, s.data(), n);
+    if (n > 0) memcpy(Out.sz + Out.iLen, s.data(), n); // an empty view may have no bytes at all
     Out.iLen += n;
 }
 

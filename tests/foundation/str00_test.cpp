@@ -194,7 +194,8 @@ TEST(Str, ReadDeliversLongLinesInPieces) {
 // After a longer line, in both modes (text streams have a line reader of their own).
 TEST(Str, ReadClearsBehindAZeroByte) {
     TempDir tmp;
-    WriteFile("in.bin", std::string("abcdefghij\nab\0cd\nz", 20));
+    const char kText[] = "abcdefghij\nab\0cd\nz";
+    WriteFile("in.bin", std::string(kText, sizeof kText - 1));
     for (const char* szMode : {"rb", "rt"}) {
         FILE* fp = dos::fopen("in.bin", szMode);
         char sz[16];
