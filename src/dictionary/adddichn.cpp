@@ -39,10 +39,10 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     }
     // Leading type names; the first other word is the variable's Japanese name. Most lines
     // end at word 0, which is found without splitting the line.
-    const int iWord0 = WORDSTR::GetFirstWord(_szLine, szWord);
-    if (iWord0 < 0) return -3;
+    const std::string_view sWord0 = WORDSTR::FirstWordIn(_szLine);
+    if (sWord0.empty()) return -3;
     std::string_view sKataA; // the type's ASCII name: not used
-    int KeyGetFLG = _KataDic.SearchDicC(DICKEY(szWord, iWord0), sKataA);
+    int KeyGetFLG = _KataDic.SearchDicC(DICKEY(sWord0.data(), sWord0.size()), sKataA);
     if (KeyGetFLG == -1) return 0;
     if (_szLine != szLine) std::memcpy(szLine, _szLine, iLen + 1);
     WORDSTR WordStr;

@@ -189,10 +189,14 @@ int WORDSTR::CopyWord(char* _szWord, const char* npWord, size_t n) {
 
 // Nothing is held or split: word 0 is found in place.
 int WORDSTR::GetFirstWord(const char* _szStr, char* _szWord) {
+    const std::string_view sWord = FirstWordIn(_szStr);
+    if (sWord.empty()) return _szStr[0] ? -2 : -1;
+    return CopyWord(_szWord, sWord.data(), sWord.size());
+}
+
+std::string_view WORDSTR::FirstWordIn(const char* _szStr) {
     const int iStart = JumpKugiri(_szStr, 0);
-    if (!_szStr[iStart]) return _szStr[0] ? -2 : -1;
-    return CopyWord(_szWord, _szStr + iStart,
-                    static_cast<size_t>(WordEnd(_szStr, iStart) - iStart));
+    return std::string_view(_szStr + iStart, WordEnd(_szStr, iStart) - iStart);
 }
 
 int WORDSTR::GetWordMaxLen() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "foundation/buflen.h"
 
@@ -28,6 +29,9 @@ class WORDSTR {
     // caller that needs no other word: its length (a word is never empty); -1 for an empty
     // string, -2 when it holds no word.
     static int GetFirstWord(const char* _szStr, char* _szWord);
+    // Word 0 where it lies in _szStr, whole (empty when there is none): for a string shorter
+    // than WORDBUF, what GetFirstWord copies.
+    static std::string_view FirstWordIn(const char* _szStr);
     // _szSrc with its full-width delimiters in half-width form; _szDest zero-filled and at
     // least as long as _szSrc. Always 0.
     int ChangeKugiriZen2Han(char* _szDest, const char* _szSrc);

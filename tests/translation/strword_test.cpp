@@ -323,6 +323,9 @@ TEST_F(WordStrTest, RandomStrings) {
         if (iFirst >= 0) {
             ASSERT_EQ(iFirst, static_cast<int>(std::strlen(szFirst)));
         }
+        if (s.size() < WORDBUF) {
+            ASSERT_EQ(std::string(WORDSTR::FirstWordIn(s.c_str())), szFirst) << s;
+        }
         int iSum = clsWord.GetWordSum();
         ASSERT_TRUE(iSum >= 0 && iSum <= WORDTBL) << iSum;
         size_t uPos = 0;
