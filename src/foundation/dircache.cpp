@@ -82,8 +82,14 @@ struct CACHE {
     pid_t pid = 0; // the process that fd belongs to: a forked child must not take its notices
     int fd = -1;   // the inotify descriptor, -1 without notices
     std::map<DIRID, LISTING> Listings;
-    std::unordered_map<int, DIRID> Watched; // watch -> directory
+    std::unordered_map<int, DIRID> Watched;       // watch -> directory
+    std::unordered_map<std::string, int> Lookups; // lookups in a directory, by its path
 };
+
+// Lookups in a directory before its listing is kept. A run looks a few names up, and a notice
+// descriptor makes the kernel wait milliseconds for it when the process ends; a chain of
+// headers looks names up in the same directories thousands of times.
+constexpr int KEEPAFTER = 16;
 
 // Never destroyed: a lookup may still come from the destructor of another static object.
 CACHE& Cache() {
@@ -167,9 +173,10 @@ bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The current listing of szDir; null where notices are not to be had.
+// The current listing of szDir; null where notices are not to be had, or not yet wanted.
 const NAMES* Listing(const char* szDir) {
     CACHE& c = Cache();
+    if (c.fd < 0 && ++c.Lookups[szDir] <= KEEPAFTER) return nullptr;
     if (Notices(c) < 0) return nullptr;
     ApplyNotices(c);
     struct stat st;
