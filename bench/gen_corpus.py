@@ -7,7 +7,9 @@ and variable names, the headers they include, and the configuration beside the e
     DIR/src/inc/PARTn.JHP                       --headers headers, found through //INCLUDE=inc
 
 --decls names are declared in the sources (an eighth of them types), and the constant
-dictionaries hold a tenth as many types and a fifth as many variables. Every file is CR LF,
+dictionaries hold a tenth as many types and a fifth as many variables; --dict N makes them as
+large as for N names, the entries past --decls being only in the dictionaries (the sources stay
+the same bytes). Every file is CR LF,
 Shift JIS (cp932). The same arguments give the same bytes; only the standard library is used.
 """
 
@@ -200,6 +202,7 @@ def main():
     ap.add_argument("--decls", type=int, default=2_000)
     ap.add_argument("--headers", type=int, default=6)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--dict", type=int, default=None)
     args = ap.parse_args()
 
     case = Case(args)
@@ -220,6 +223,12 @@ def main():
     per_header = head_decls // max(1, args.headers)
     headers = [case.header(n, per_header) for n in range(1, args.headers + 1)]
     main_lines = case.main(args.lines, args.decls - per_header * args.headers, args.headers)
+    # Entries only the dictionaries hold, made after the sources so that those stay the same.
+    dict_names = args.decls if args.dict is None else args.dict
+    for _ in range(dict_names // 10 - args.decls // 10):
+        kata.append(case.names.make(True))
+    for _ in range(dict_names // 5 - args.decls // 5):
+        hen.append(case.names.make(False))
 
     write(os.path.join(args.out, "exe", "JP_KATA.CFG"), [f"{j},{a}" for j, a in kata])
     write(os.path.join(args.out, "exe", "JP_HEN.CFG"), [f"{j},{a}" for j, a in hen])

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# How sovra's time grows: the median of --runs runs on a base case, on twice its lines and on
-# four times its declared names (and constant dictionaries), with the ratios to the base.
+# How sovra's time grows: the median of --runs runs on a base case, on twice its lines, on
+# constant dictionaries four times as large (the same sources), and on four times its declared
+# names (and dictionaries), with the ratios to the base.
 #
 # Usage: bench/scale.sh [--runs N] SOVRA [LINES DECLS]   (default 100000 2000)
 # Run by hand; it is no part of the test suite.
@@ -15,10 +16,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d -t sovra-scale-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# median LINES DECLS: the median wall time of sovra on that case, in seconds.
+# median LINES DECLS [DICT]: the median wall time of sovra on that case, in seconds.
 median() {
-    local dir=$work/case-$1-$2 t0 t1
-    python3 "$here/gen_corpus.py" --out "$dir" --lines "$1" --decls "$2"
+    local dir=$work/case-$1-$2-${3:-$2} t0 t1
+    python3 "$here/gen_corpus.py" --out "$dir" --lines "$1" --decls "$2" --dict "${3:-$2}"
     cp "$sovra" "$dir/exe/sovra"
     cd "$dir/src"
     for ((i = 0; i <= runs; i++)); do
@@ -33,8 +34,11 @@ median() {
 
 base=$(median "$lines" "$decls")
 long=$(median $((2 * lines)) "$decls")
+dict=$(median "$lines" "$decls" $((4 * decls)))
 wide=$(median "$lines" $((4 * decls)))
-printf '%-22s %9s %7s\n' case "median s" ratio
-printf '%-22s %9s %7s\n' "$lines lines, $decls names" "$base" 1.00
-awk -v l="$((2 * lines)) lines (x2)" -v t="$long" -v b="$base" 'BEGIN { printf "%-22s %9s %7.2f\n", l, t, t / b }'
-awk -v l="$((4 * decls)) names (x4)" -v t="$wide" -v b="$base" 'BEGIN { printf "%-22s %9s %7.2f\n", l, t, t / b }'
+row() { awk -v l="$1" -v t="$2" -v b="$base" 'BEGIN { printf "%-34s %9s %7.2f\n", l, t, t / b }'; }
+printf '%-34s %9s %7s\n' case "median s" ratio
+row "$lines lines, $decls names" "$base"
+row "$((2 * lines)) lines (x2)" "$long"
+row "dictionaries x4 (same sources)" "$dict"
+row "$((4 * decls)) names declared (x4)" "$wide"

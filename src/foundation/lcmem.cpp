@@ -458,6 +458,7 @@ int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
     // sorting the table again puts it (the runtime's sort keeps records of equal keys in their
     // order): behind the slots that sort before it, ahead of those with its key.
     if (iLive > 1) std::qsort(np, size_t(iLive), wSlot, QS);
+    std::vector<char> Head(wSlot);
     for (int p = 0; p < iEntrySum && iLive > 0; ++p) {
         if (iOutMax == 0) {
             SendData(p, np);
@@ -469,7 +470,12 @@ int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
             int j = 1;
             while (j < iLive && QS(np, np + size_t(j) * wSlot) > 0)
                 ++j;
-            std::rotate(np, np + wSlot, np + size_t(j) * wSlot);
+            // Slot 0 moves behind the j - 1 slots that sort before it (a rotation, by blocks).
+            if (j > 1) {
+                std::memcpy(Head.data(), np, wSlot);
+                std::memmove(np, np + wSlot, size_t(j - 1) * wSlot);
+                std::memcpy(np + size_t(j - 1) * wSlot, Head.data(), wSlot);
+            }
             continue;
         }
         std::memmove(np, np + wSlot, size_t(iLive - 1) * wSlot);
