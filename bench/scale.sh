@@ -16,29 +16,40 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d -t sovra-scale-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# median LINES DECLS [DICT]: the median wall time of sovra on that case, in seconds.
-median() {
-    local dir=$work/case-$1-$2-${3:-$2} t0 t1
-    python3 "$here/gen_corpus.py" --out "$dir" --lines "$1" --decls "$2" --dict "${3:-$2}"
-    cp "$sovra" "$dir/exe/sovra"
-    cd "$dir/src"
-    for ((i = 0; i <= runs; i++)); do
-        rm -f MAIN.CPP inc/*.HPP && rm -rf "$dir/tmp" && mkdir "$dir/tmp"
-        t0=$EPOCHREALTIME
-        TMP="$dir/tmp/" SYSERR="$dir/tmp/syserr.log" ../exe/sovra MAIN.JCP >/dev/null
-        t1=$EPOCHREALTIME
-        [ $i -gt 0 ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", b - a }'
-    done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-    cd - >/dev/null
+# make NAME LINES DECLS DICT: generates case NAME.
+make() {
+    python3 "$here/gen_corpus.py" --out "$work/$1" --lines "$2" --decls "$3" --dict "$4"
+    cp "$sovra" "$work/$1/exe/sovra"
 }
 
-base=$(median "$lines" "$decls")
-long=$(median $((2 * lines)) "$decls")
-dict=$(median "$lines" "$decls" $((4 * decls)))
-wide=$(median "$lines" $((4 * decls)))
+# once NAME: one timed run of sovra on case NAME, in seconds.
+once() {
+    local dir=$work/$1 t0 t1
+    cd "$dir/src"
+    rm -f MAIN.CPP inc/*.HPP && rm -rf "$dir/tmp" && mkdir "$dir/tmp"
+    t0=$EPOCHREALTIME
+    TMP="$dir/tmp/" SYSERR="$dir/tmp/syserr.log" ../exe/sovra MAIN.JCP >/dev/null
+    t1=$EPOCHREALTIME
+    cd - >/dev/null
+    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", b - a }'
+}
+
+cases="base long dict wide"
+make base "$lines" "$decls" "$decls"
+make long $((2 * lines)) "$decls" "$decls"
+make dict "$lines" "$decls" $((4 * decls))
+make wide "$lines" $((4 * decls)) $((4 * decls))
+# Round-robin after one warm-up round, so that the ratios come from one sitting.
+for c in $cases; do once $c >/dev/null; done
+for ((i = 0; i < runs; i++)); do
+    for c in $cases; do echo "$c $(once $c)"; done
+done >"$work/times"
+median() { awk -v c="$1" '$1 == c { print $2 }' "$work/times" | sort -n |
+    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+base=$(median base)
 row() { awk -v l="$1" -v t="$2" -v b="$base" 'BEGIN { printf "%-34s %9s %7.2f\n", l, t, t / b }'; }
 printf '%-34s %9s %7s\n' case "median s" ratio
 row "$lines lines, $decls names" "$base"
-row "$((2 * lines)) lines (x2)" "$long"
-row "dictionaries x4 (same sources)" "$dict"
-row "$((4 * decls)) names declared (x4)" "$wide"
+row "$((2 * lines)) lines (x2)" "$(median long)"
+row "dictionaries x4 (same sources)" "$(median dict)"
+row "$((4 * decls)) names declared (x4)" "$(median wide)"
