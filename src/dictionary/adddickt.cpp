@@ -33,9 +33,9 @@ bool IsKeyWord(const char* szW) {
 }
 
 // A word is a piece of its line: a line holds a keyword word only where it holds the keyword.
-// Every keyword holds a 'c' or the trail byte of ｃ, which most lines lack.
+// Most lines lack the bytes every keyword holds.
 bool MayHoldKeyWord(const char* _szLine) {
-    if (!std::strpbrk(_szLine, "c\x83")) return false;
+    if (!std::strpbrk(_szLine, szKataKeyBytes)) return false;
     for (const char* szKey : szKeyWords)
         if (std::strstr(_szLine, szKey)) return true;
     return false;
@@ -57,6 +57,8 @@ void MakeComment(const char* _szFile, int _iLineNum) {
 }
 
 } // namespace
+
+const char szKataKeyBytes[] = "c\x83";
 
 int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic) {
     if (!MayHoldKeyWord(_szLine)) return -3;

@@ -117,11 +117,14 @@ bool IsIncludeLine(const char* szActive) {
     return FindAtChar(szActive, szZenInclude) || FindAtChar(szActive, "#include");
 }
 
+// Either include keyword holds one of these bytes ('#', the trail byte of ｅ).
+const char szIncludeKeyBytes[] = "#\x85";
+
 // Whether the active block of Buf.szRec (its first iActive bytes) is an include line; if so it
-// is in Buf.szActive. Either keyword holds a '#' or the trail byte of ｅ, which most lines lack,
-// so only those lines have their block copied and searched.
+// is in Buf.szActive. Most lines lack the bytes of the keywords, so only the others have their
+// block copied and searched.
 bool TakeIncludeLine(SRCBUF& Buf, int iActive) {
-    if (!std::strpbrk(Buf.szRec, "#\x85")) return false; // in the line at all
+    if (!std::strpbrk(Buf.szRec, szIncludeKeyBytes)) return false; // in the line at all
     if (!std::memchr(Buf.szRec, '#', iActive) &&
         !std::memchr(Buf.szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
         return false;
@@ -137,6 +140,12 @@ FILE* ReopenAfter(const char* szFile, int iLine, STR& strRec) {
     return Sys010;
 }
 
+// The bytes of both kinds of keyword the type pass looks for.
+const char* TypePassBytes() {
+    static const std::string sBytes = std::string(szIncludeKeyBytes) + szKataKeyBytes;
+    return sBytes.c_str();
+}
+
 // -1 when the file can't be opened again: this file's processing ends there.
 int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
              INCLUDE& Include) {
@@ -146,6 +155,8 @@ int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic
     for (int iLine = 1; Read(strRec, Sys010) != -1; ++iLine) {
         const int iActive = GetActiveBlockLen(Buf.szRec);
         if (iActive == 0) continue;
+        // Most lines hold no byte of either kind of keyword: one search passes over them.
+        if (!std::strpbrk(Buf.szRec, TypePassBytes())) continue;
         if (!TakeIncludeLine(Buf, iActive)) {
             AddKataDic(Buf.szRec, szFile, iLine, KataDic);
             continue;
