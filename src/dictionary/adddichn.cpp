@@ -19,7 +19,6 @@ char szLine[RECBUF];
 char szWord[WORDBUF];
 char szHensuJ[WORDBUF];
 char szHensuA[WORDBUF];
-char szKataA[WORDBUF]; // a type's ASCII name, which a search writes here: never read
 
 // First the comment of the line (any comment of a line fits), then the record's comment: any
 // path, "(", the line number and ")".
@@ -51,7 +50,7 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     while (KeyGetFLG != -1) {
         i++;
         if (WordStr.GetWord(i, szWord) != 0) return -1;
-        KeyGetFLG = _KataDic.SearchDicC(szWord, szKataA);
+        KeyGetFLG = _KataDic.SearchDicC(DICKEY(szWord), sKataA);
     }
     STR strHensuJ(WORDBUF, szHensuJ);
     if (WordStr.GetWord(i, szHensuJ) != 0) return -1;

@@ -121,10 +121,8 @@ bool IsIncludeLine(const char* szActive) {
 const char szIncludeKeyBytes[] = "#\x85";
 
 // Whether the active block of Buf.szRec (its first iActive bytes) is an include line; if so it
-// is in Buf.szActive. Most lines lack the bytes of the keywords, so only the others have their
-// block copied and searched.
+// is in Buf.szActive. Only a block that holds a byte of the keywords is copied and searched.
 bool TakeIncludeLine(SRCBUF& Buf, int iActive) {
-    if (!std::strpbrk(Buf.szRec, szIncludeKeyBytes)) return false; // in the line at all
     if (!std::memchr(Buf.szRec, '#', iActive) &&
         !std::memchr(Buf.szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
         return false;

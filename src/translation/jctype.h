@@ -5,6 +5,8 @@
 // the terminator stands alone, and no scanner steps past the terminator.
 #pragma once
 
+#include <cstring>
+
 // Entry 0 is end of file (-1); the entry of byte c is at c + 1.
 // Bits: 0x04 lead byte, 0x08 valid trail byte, 0x02 half-width kana punctuation, 0x01 kana.
 extern const unsigned char _jctype[257];
@@ -31,6 +33,36 @@ inline bool IsCharStart(const char* s, long iFrom, long i) {
     while (k > iFrom && IsLead(static_cast<unsigned char>(s[k - 1])))
         --k;
     return ((i - k) & 1) == 0 || s[i] == '\0';
+}
+
+// szSrc into szDest with every double-byte character whose code Half maps to a single byte
+// (Half(code) >= 0) replaced by that byte; every other byte stays. Next(szSrc, i) is the first
+// byte from i on that may lead a replaced code, or the terminator: the bytes between are
+// copied whole. szDest may be szSrc, since the result is never longer.
+template <class NEXT, class HALF>
+void ReplacePairs(char* szDest, const char* szSrc, NEXT Next, HALF Half) {
+    long iFrom = 0;   // a byte known to begin a character
+    long iCopied = 0; // szSrc up to here is in szDest
+    long i = 0;
+    for (;;) {
+        i = Next(szSrc, i);
+        if (!szSrc[i]) break;
+        // A trail byte, or a lone lead byte before the terminator, stays as it is.
+        if (!IsCharStart(szSrc, iFrom, i) || !szSrc[i + 1]) {
+            iFrom = ++i;
+            continue;
+        }
+        const int iHan = Half(static_cast<unsigned short>(
+            static_cast<unsigned char>(szSrc[i]) << 8 | static_cast<unsigned char>(szSrc[i + 1])));
+        if (iHan >= 0) {
+            if (szDest != szSrc + iCopied) std::memmove(szDest, szSrc + iCopied, i - iCopied);
+            szDest += i - iCopied;
+            *szDest++ = static_cast<char>(iHan);
+            iCopied = i + 2;
+        }
+        iFrom = i += 2;
+    }
+    if (szDest != szSrc + iCopied) std::memmove(szDest, szSrc + iCopied, i - iCopied + 1);
 }
 
 // First character of s whose code is c (a double-byte code only at a character boundary), or

@@ -29,29 +29,15 @@ struct ZENTABLE {
 // between them as they are.
 int Str2Han(char* szDest, const char* szSrc) {
     static const ZENTABLE Table;
-    long iFrom = 0;   // a byte known to begin a character
-    long iCopied = 0; // szSrc up to here is in szDest
-    long i = 0;
-    for (;;) {
-        i += std::strcspn(szSrc + i, Table.szLook);
-        if (!szSrc[i]) break;
-        // A trail byte, or a lone lead byte before the terminator, stays as it is.
-        if (!IsCharStart(szSrc, iFrom, i) || !szSrc[i + 1]) {
-            iFrom = ++i;
-            continue;
-        }
-        const unsigned short wCode = static_cast<unsigned short>(
-            static_cast<unsigned char>(szSrc[i]) << 8 | static_cast<unsigned char>(szSrc[i + 1]));
-        const unsigned short wHan =
-            wCode >= ZENFROM && wCode <= ZENTO ? Table.w[wCode - ZENFROM] : wCode;
-        if (wHan != wCode) {
-            std::memmove(szDest, szSrc + iCopied, i - iCopied);
-            szDest += i - iCopied;
-            *szDest++ = static_cast<char>(wHan & 0xFF);
-            iCopied = i + 2;
-        }
-        iFrom = i += 2;
-    }
-    if (szDest != szSrc + iCopied) std::memmove(szDest, szSrc + iCopied, i - iCopied + 1);
+    ReplacePairs(
+        szDest, szSrc,
+        [](const char* sz, long i) {
+            return i + static_cast<long>(std::strcspn(sz + i, Table.szLook));
+        },
+        [](unsigned short wCode) {
+            const unsigned short wHan =
+                wCode >= ZENFROM && wCode <= ZENTO ? Table.w[wCode - ZENFROM] : wCode;
+            return wHan == wCode ? -1 : static_cast<int>(wHan & 0xFF);
+        });
     return 0;
 }

@@ -208,28 +208,11 @@ int WORDSTR::GetWordMaxLen() {
 // word before it and still reads as a separator. The search jumps between the bytes that may
 // lead a delimiter and copies the bytes between them as they are.
 int WORDSTR::ChangeKugiriZen2Han(char* _szDest, const char* _szSrc) {
-    long iFrom = 0;   // a byte known to begin a character
-    long iCopied = 0; // _szSrc up to here is in _szDest
-    long i = 0;
-    for (;;) {
-        i = NextKugiriLead(_szSrc, i);
-        if (!_szSrc[i]) break;
-        // A trail byte, or a lone lead byte before the terminator, stays as it is.
-        if (!IsCharStart(_szSrc, iFrom, i) || !_szSrc[i + 1]) {
-            iFrom = ++i;
-            continue;
-        }
-        const unsigned short wCode = CodeAt(_szSrc + i);
-        if (KugiriJ[wCode]) {
-            std::memcpy(_szDest, _szSrc + iCopied, i - iCopied);
-            _szDest += i - iCopied;
-            const unsigned uHan = zen2han(wCode);
-            *_szDest++ = static_cast<char>(uHan <= 0xFF ? uHan : ' ');
-            iCopied = i + 2;
-        }
-        iFrom = i += 2;
-    }
-    std::memcpy(_szDest, _szSrc + iCopied, i - iCopied + 1); // with the terminator
+    ReplacePairs(_szDest, _szSrc, NextKugiriLead, [](unsigned short wCode) {
+        if (!KugiriJ[wCode]) return -1;
+        const unsigned uHan = zen2han(wCode);
+        return static_cast<int>(uHan <= 0xFF ? uHan : ' ');
+    });
     return 0;
 }
 
