@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/jctype.h"
 #include "fuzz_target.h"
 #include "translation/bsknhtoz.h"
 #include "translation/isalpha.h"
-#include "translation/jctype.h"
 #include "translation/str2han.h"
+#include "translation/zentohan.h"
 
 namespace {
 

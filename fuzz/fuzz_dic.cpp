@@ -7,8 +7,8 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
+#include "foundation/jctype.h"
 #include "fuzz_target.h"
-#include "translation/jctype.h"
 
 namespace {
 

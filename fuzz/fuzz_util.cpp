@@ -6,8 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "foundation/jctype.h"
 #include "fuzz_target.h"
-#include "translation/jctype.h"
 #include "translation/strword.h"
 
 #ifndef SOVRA_CONFIG_DIR

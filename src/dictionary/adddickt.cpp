@@ -7,8 +7,8 @@
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
+#include "foundation/jctype.h"
 #include "foundation/str00.h"
-#include "translation/jctype.h"
 #include "translation/strword.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
+#include "foundation/jctype.h"
 #include "foundation/lcmem.h"
 #include "foundation/str00.h"
-#include "translation/jctype.h"
 #include "translation/strword.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
+#include "foundation/jctype.h"
 #include "foundation/str00.h"
-#include "translation/jctype.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "driver/include.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
+#include "foundation/jctype.h"
 #include "foundation/str00.h"
-#include "translation/jctype.h"
 
 namespace {
 

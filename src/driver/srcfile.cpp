@@ -22,11 +22,11 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
+#include "foundation/jctype.h"
 #include "foundation/stackroom.h"
 #include "foundation/str00.h"
 #include "translation/getactbl.h"
 #include "translation/j2c.h"
-#include "translation/jctype.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
 

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
 
 namespace dos {
 

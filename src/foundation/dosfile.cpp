@@ -14,7 +14,7 @@
 #include <unordered_map>
 
 #include "foundation/dircache.h"
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
 
 namespace dos {
 

@@ -9,7 +9,7 @@
 
 #include "foundation/dosfile.h"
 #include "foundation/dostime.h"
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
 
 namespace dos {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "foundation/dosfile.h"
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
 
 namespace sjisterm {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
 
 // Only a '/' or a line feed can end the block; the search jumps from one to the next and asks
 // only there whether the byte begins a character (a lead byte may take either as its partner).

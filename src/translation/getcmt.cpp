@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/jctype.h"
 #include "translation/getactbl.h"
-#include "translation/jctype.h"
 
 int GetComment(char* _szComment, const char* _szSrc) {
     const char* npComment = _szSrc + GetActiveBlockLen(_szSrc);

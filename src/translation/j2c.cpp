@@ -10,12 +10,12 @@
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
+#include "foundation/jctype.h"
 #include "foundation/str00.h"
 #include "translation/dele_spc.h"
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
 #include "translation/isalpha.h"
-#include "translation/jctype.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
 

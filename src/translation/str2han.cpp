@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
+#include "translation/zentohan.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
+#include "foundation/jctype.h"
 #include "foundation/str00.h"
 #include "translation/bsknhtoz.h"
-#include "translation/jctype.h"
 
 char WORDSTR::szKugiriA[RECBUF + 2];
 char WORDSTR::szKugiriJ[RECBUF];

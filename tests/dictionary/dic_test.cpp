@@ -12,8 +12,8 @@
 
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
+#include "foundation/jctype.h"
 #include "testutil.h"
-#include "translation/jctype.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
 
 namespace {
 

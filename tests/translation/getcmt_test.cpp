@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/jctype.h"
 #include "translation/getactbl.h"
-#include "translation/jctype.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "translation/jctype.h"
+#include "foundation/jctype.h"
+#include "translation/zentohan.h"
 
 namespace {
 

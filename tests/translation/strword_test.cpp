@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/jctype.h"
 #include "testutil.h"
 #include "translation/bsknhtoz.h"
-#include "translation/jctype.h"
 
 namespace {
 

@@ -72,5 +72,3 @@ char* jstrchr(char* s, unsigned short c);
 // Type of byte n of s: 0 single-byte, 1 lead byte, 2 trail byte, -1 otherwise (n negative or
 // at or after the terminator).
 int nthctype(const char* s, int n);
-// Half-width form of a full-width code (a single byte value), or c unchanged.
-unsigned short zentohan(unsigned short c);
