@@ -27,16 +27,16 @@ function(sovra_translate out_var)
     set(out "${dir}/${stem}.CPP")
     string(MD5 key "${abs}")
     set(work "${CMAKE_CURRENT_BINARY_DIR}/sovra/${stem}-${key}")
-    # The output is removed first: sovra rewrites an output only when its own source is newer,
-    # and here a header may be what changed.
+    # The output is removed first: the command also runs when sovra itself changed, and an
+    # output that sovra finds up to date would otherwise stay older than the binary.
     add_custom_command(
       OUTPUT "${out}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${work}/tmp" "${alias_dir}"
       COMMAND "${CMAKE_COMMAND}" -E rm -f "${out}"
       COMMAND "${CMAKE_COMMAND}" -E env "TMP=${work}/tmp/"
-              "$<TARGET_FILE:sovra::sovra>" --depfile "${work}/deps.d" -- "${name}"
-      COMMAND "${CMAKE_COMMAND}" "-DDEPFILE=${work}/deps.d" "-DALIAS_DIR=${alias_dir}"
-              -P "${_SOVRA_ALIAS_SCRIPT}"
+              "$<TARGET_FILE:sovra::sovra>" --depfile "${work}/deps.raw.d" -- "${name}"
+      COMMAND "${CMAKE_COMMAND}" "-DRAW_DEPFILE=${work}/deps.raw.d" "-DDEPFILE=${work}/deps.d"
+              "-DBASE_DIR=${dir}" "-DALIAS_DIR=${alias_dir}" -P "${_SOVRA_ALIAS_SCRIPT}"
       WORKING_DIRECTORY "${dir}"
       MAIN_DEPENDENCY "${abs}"
       DEPENDS sovra::sovra "${_SOVRA_ALIAS_SCRIPT}"

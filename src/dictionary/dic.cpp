@@ -3,14 +3,26 @@
 #include "dictionary/dic.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
+#include "foundation/runstat.h"
 #include "foundation/str00.h"
 
 namespace {
+
+// A working file that failed: the message, and the run's status knows the dictionaries are unsure.
+[[gnu::format(printf, 1, 2)]] void WorkFileErr(const char* szFormat, ...) {
+    va_list Args;
+    va_start(Args, szFormat);
+    std::vprintf(szFormat, Args);
+    va_end(Args);
+    RunFail(RF_WORKFILE);
+}
 
 constexpr char CTRLZ = 0x1A; // the text-stream reader ends a file there
 
@@ -243,7 +255,7 @@ JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
     // A path that does not fit is refused, never cut into another file's name: szDicFile stays
     // empty and every operation finds the file unopenable.
     if (std::strlen(szTmp) + std::strlen(szName) >= static_cast<size_t>(PATHBUF)) {
-        printf("Dic File Open Err 1 %s%s\n", szTmp, szName);
+        WorkFileErr("Dic File Open Err 1 %s%s\n", szTmp, szName);
         Mirror.Drop();
         return;
     }
@@ -252,11 +264,11 @@ JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
 
     SysDic = OpenDic(szDicFile, "wt");
     if (!SysDic) {
-        printf("Dic File Open Err 1 %s\n", szDicFile);
+        WorkFileErr("Dic File Open Err 1 %s\n", szDicFile);
         Mirror.Drop();
         return;
     }
-    if (CloseDic() != 0) printf("close Err (%s)\n", szDicFile);
+    if (CloseDic() != 0) WorkFileErr("close Err (%s)\n", szDicFile);
 }
 
 void CloseDicFiles() {
@@ -272,22 +284,26 @@ int JC_DIC::ReadConstData(const char* _szConstDataFile) {
     FILE* SysConst = dos::fopen(_szConstDataFile, "rt");
     if (!SysConst) {
         printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
+        RunFail(RF_READ);
         return -1;
     }
     SysDic = OpenDic(szDicFile, "at");
     if (!SysDic) {
-        printf("Dic File Open Err 4 %s\n", szDicFile);
+        WorkFileErr("Dic File Open Err 4 %s\n", szDicFile);
         Mirror.Drop();
         dos::fclose(SysConst);
         return -1;
     }
     STR strRec(RECBUF, szRec);
     while (Read(strRec, SysConst) != -1) {
-        if (WriteRec(strRec) != 0) printf("Write Err (%s)\n", szDicFile);
+        if (WriteRec(strRec) != 0) WorkFileErr("Write Err (%s)\n", szDicFile);
         iEntrySum++;
     }
-    if (dos::fclose(SysConst) != 0) printf("Close Err (%s)\n", _szConstDataFile);
-    if (CloseDic() != 0) printf("Close Err (%s)\n", szDicFile);
+    if (dos::fclose(SysConst) != 0) {
+        printf("Close Err (%s)\n", _szConstDataFile);
+        RunFail(RF_READ);
+    }
+    if (CloseDic() != 0) WorkFileErr("Close Err (%s)\n", szDicFile);
     return 0;
 }
 
@@ -301,7 +317,7 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
         CloseAppend();
         SysAppend = OpenDic(szDicFile, "at");
         if (!SysAppend) {
-            printf("Dic File Open Err 2 %s\n", szDicFile);
+            WorkFileErr("Dic File Open Err 2 %s\n", szDicFile);
             printf("close files %d\n", dos::fcloseall());
             dos::exit(1);
         }
@@ -309,12 +325,12 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
     }
     SysDic = SysAppend;
     const bool bWritten = WriteRec(strRec) == 0;
-    if (!bWritten) printf("Write Err (%s)\n", szDicFile);
+    if (!bWritten) WorkFileErr("Write Err (%s)\n", szDicFile);
     // The file holds the record when SendData returns. A flush that fails is reported as the
     // close that failed used to be; after a failure the next record opens the file afresh.
     const int iResult = std::fflush(SysAppend);
     if (iResult != 0) {
-        printf("Close Err (%s)\n", szDicFile);
+        WorkFileErr("Close Err (%s)\n", szDicFile);
         Mirror.Drop();
     }
     if (!bWritten || iResult != 0) CloseAppend();
@@ -348,7 +364,7 @@ int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
     }
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
-        printf("Dic File Open Err 3 %s\n", szDicFile);
+        WorkFileErr("Dic File Open Err 3 %s\n", szDicFile);
         return -1;
     }
     for (int i = 0; i < iEntrySum; i++) {
@@ -381,7 +397,7 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
     }
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
-        printf("Dic File Open Err 5 %s\n", szDicFile);
+        WorkFileErr("Dic File Open Err 5 %s\n", szDicFile);
         return -1;
     }
     for (int i = 0; i <= _iEntry; i++) {

@@ -2,35 +2,14 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
-#include <unordered_set>
-#include <vector>
 
-#include "driver/srcfile.h"
-#include "foundation/buflen.h"
+#include "driver/runfiles.h"
 #include "foundation/dosfile.h"
-#include "foundation/dospath.h"
+#include "foundation/runstat.h"
 
 namespace {
 
-struct Dep {
-    std::string sPath; // as the operating system sees it, so that make can find it
-    bool bHeader;
-};
-
-bool bNoting = false;
-
-std::vector<Dep>& Deps() {
-    static std::vector<Dep> deps;
-    return deps;
-}
-
-std::unordered_set<std::string>& Noted() {
-    static std::unordered_set<std::string> noted;
-    return noted;
-}
-
-// make's escapes for a path in a rule.
+// make's escapes for a path in a rule; Ninja reads them too.
 std::string Escape(const std::string& s) {
     std::string r;
     for (char c : s) {
@@ -46,11 +25,11 @@ std::string Escape(const std::string& s) {
 
 std::string Rules(const std::string& sTarget) {
     std::string s = Escape(sTarget) + ":";
-    for (const Dep& d : Deps())
-        s += " \\\n " + Escape(d.sPath);
+    for (const RUNFILE& f : RunInputs())
+        s += " \\\n " + Escape(f.sPath);
     s += "\n";
-    for (const Dep& d : Deps())
-        if (d.bHeader) s += "\n" + Escape(d.sPath) + ":\n";
+    for (const RUNFILE& f : RunInputs())
+        if (f.bHeader) s += "\n" + Escape(f.sPath) + ":\n";
     return s;
 }
 
@@ -66,35 +45,14 @@ int WriteAtomically(const char* szPath, const std::string& sText) {
     return dos::CommitTemp(fp, szPath);
 }
 
-// Absolute, so that make and CMake find the file from any directory.
-std::string Absolute(const char* szPath) {
-    std::string s = dos::OsPath(szPath);
-    if (!s.empty() && s[0] == '/') return s;
-    char szCwd[PATHBUF];
-    if (!getcwd(szCwd, sizeof szCwd)) return s;
-    return std::string(szCwd) + "/" + s;
-}
-
 } // namespace
 
-void DepStart() {
-    bNoting = true;
-}
-
-void DepNote(const char* szFile, bool bHeader) {
-    if (!bNoting) return;
-    std::string sPath = Absolute(szFile);
-    if (Noted().insert(sPath).second) Deps().push_back({sPath, bHeader});
-}
-
-int WriteDepFile(const char* szDepFile, const char* szSource) {
+int WriteDepFile(const char* szDepFile, const char* szTarget) {
+    const std::string sTarget = szTarget ? std::string(szTarget) : RunTarget();
     // A source without an output name was reported by the run already.
-    char szExt[NAMEBUF] = {};
-    dos::fnsplit(szSource, nullptr, nullptr, nullptr, szExt);
-    if (!*szExt) return -1;
-    char szTarget[PATHBUF] = {};
-    if (JcpName2CppName(szTarget, szSource) != 0) return -1;
-    if (WriteAtomically(szDepFile, Rules(Absolute(szTarget))) == 0) return 0;
+    if (sTarget.empty()) return -1;
+    if (WriteAtomically(szDepFile, Rules(sTarget)) == 0) return 0;
     std::printf("Dependency File Write Err %s\n", szDepFile);
+    RunFail(RF_WRITE);
     return -1;
 }

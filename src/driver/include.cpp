@@ -12,6 +12,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
+#include "foundation/runstat.h"
 #include "foundation/str00.h"
 
 namespace {
@@ -23,12 +24,18 @@ constexpr int FINDFILE = dos::FA_RDONLY | dos::FA_HIDDEN | dos::FA_SYSTEM;
 // formed whole is empty and opens nothing.
 FILE* OpenDataFile(const char* szDataFile, const char* szMode) {
     FILE* fp = *szDataFile ? dos::fopen(szDataFile, szMode) : nullptr;
-    if (!fp) std::printf("Include Path File Open Err %s\n", szDataFile);
+    if (!fp) {
+        std::printf("Include Path File Open Err %s\n", szDataFile);
+        RunFail(RF_WORKFILE);
+    }
     return fp;
 }
 
 void CloseDataFile(FILE* fp, const char* szDataFile) {
-    if (dos::fclose(fp) != 0) std::printf("Close Err (%s)\n", szDataFile);
+    if (dos::fclose(fp) != 0) {
+        std::printf("Close Err (%s)\n", szDataFile);
+        RunFail(RF_WORKFILE);
+    }
 }
 
 // True when the last character of sz is a '\' or '/': a trail byte 0x5C of a double-byte
@@ -62,6 +69,7 @@ INCLUDE::INCLUDE() : iPathEntrySum(0), szDataFile(), SysData(nullptr) {
     // A path that doesn't fit is not cut into another file's name: szDataFile stays empty.
     if (sDataFile.size() > PATHBUF - 1) {
         std::printf("Include Path File Open Err %s\n", sDataFile.c_str());
+        RunFail(RF_WORKFILE);
         return;
     }
     STR strDataFile(PATHBUF, szDataFile);
@@ -90,7 +98,9 @@ int INCLUDE::SendPathInf(const char* _szPath) {
     if (Write(strPath, SysData) != 0) {
         std::printf("INCLUDE::SendPathInf\n");
         dos::fclose(SysData);
-        dos::exit(0);
+        SysData = nullptr;
+        RunFail(RF_WORKFILE);
+        return -1;
     }
     ++iPathEntrySum;
     CloseDataFile(SysData, szDataFile);

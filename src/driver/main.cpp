@@ -1,17 +1,19 @@
 // sovra: translates one Shift JIS C++ source with Japanese names, and the headers it includes,
 // into plain ASCII C++.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "driver/depfile.h"
+#include "driver/runfiles.h"
+#include "driver/runopt.h"
 #include "driver/srcfile.h"
 #include "foundation/dosmisc.h"
+#include "foundation/runstat.h"
 #include "foundation/sjisterm.h"
 
 namespace {
 
-const char kUsage[] = "Usage: sovra [--depfile FILE] [--] SOURCE.JCP\n";
+const char kUsage[] = "Usage: sovra [OPTION]... [--] SOURCE.JCP\n";
 
 void PrintHelp() {
     std::printf("%s", kUsage);
@@ -23,6 +25,8 @@ void PrintHelp() {
         "  -h, --help        show this help and exit\n"
         "      --version     show the version and exit\n"
         "      --depfile FILE  after the run, write a make dependency file for the output\n"
+        "      --depfile-target NAME  the target of the dependency file (default: the\n"
+        "                    output of SOURCE, as the run names it)\n"
         "  --                end of the options: the next argument is the source\n"
         "\n"
         "Configuration files, read from the directory of the sovra binary:\n"
@@ -33,46 +37,21 @@ void PrintHelp() {
         "Environment:\n"
         "  TMP               prefix of the working files (end it with /); default: the\n"
         "                    current directory\n"
-        "  SYSERR            file that internal failures of the record store are logged to\n");
+        "  SYSERR            file that internal failures of the record store are logged to\n"
+        "\n"
+        "Exit status: 0 when every file was read and every output written or up to date;\n"
+        "1 when a file could not be read or written; 2 for a bad call; 255 for a .CPP source.\n");
 }
 
-// The options come before the source; everything after the source is ignored, as it always
-// was. Returns the index of the source argument; -1 when the call was handled here (help,
-// version, a bad option), -2 when no source was given; iStatus is then the exit status.
-int ParseOptions(int argc, char** argv, const char*& szDepFile, int& iStatus) {
-    int i = 1;
-    for (; i < argc && argv[i][0] == '-'; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0) {
-            ++i;
-            break;
-        }
-        if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) {
-            PrintHelp();
-            iStatus = 0;
-            return -1;
-        }
-        if (std::strcmp(a, "--version") == 0) {
-            iStatus = 0;
-            return -1;
-        }
-        if (std::strcmp(a, "--depfile") == 0 && i + 1 < argc) {
-            szDepFile = argv[++i];
-            continue;
-        }
-        if (std::strncmp(a, "--depfile=", 10) == 0 && a[10]) {
-            szDepFile = a + 10;
-            continue;
-        }
-        std::printf("sovra: %s option: %s\n",
-                    std::strcmp(a, "--depfile") == 0 ? "missing file after" : "unknown", a);
-        std::printf("%s", kUsage);
-        iStatus = 2;
-        return -1;
-    }
-    if (i < argc) return i;
-    iStatus = 1;
-    return -2;
+// 0, or 1 after any failure the run noted.
+int RunStatus() {
+    return RunFailures() ? 1 : 0;
+}
+
+// Ends the call: what standard output could not take is a failure too.
+[[noreturn]] void Exit(int iStatus) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) iStatus = iStatus ? iStatus : 1;
+    dos::exit(iStatus);
 }
 
 } // namespace
@@ -80,15 +59,28 @@ int ParseOptions(int argc, char** argv, const char*& szDepFile, int& iStatus) {
 int main(int argc, char** argv) {
     sjisterm::ConvertStdoutForTerminal();
     std::printf("SOVRA Version 1.2\n");
-    const char* szDepFile = nullptr;
-    int iStatus = 0;
-    int iSource = ParseOptions(argc, argv, szDepFile, iStatus);
-    if (iSource == -2) std::printf("%s", kUsage);
-    if (iSource < 0) dos::exit(iStatus);
+    RUNOPT Opt;
+    std::string sError;
+    switch (ParseOptions(argc, argv, Opt, sError)) {
+    case PARSE_RUN:
+        break;
+    case PARSE_HELP:
+        PrintHelp();
+        Exit(0);
+    case PARSE_VERSION:
+        Exit(0);
+    case PARSE_USAGE:
+        std::printf("sovra: %s\n%s", sError.c_str(), kUsage);
+        Exit(2);
+    case PARSE_NOSOURCE:
+        std::printf("%s", kUsage);
+        Exit(1);
+    }
     // Configuration lies beside the real binary, however the program was started.
     const std::string sExe = dos::ExePath(argv[0]);
-    if (szDepFile) DepStart();
-    int iResult = MainProc(argv[iSource], sExe.c_str());
-    if (iResult == 0 && szDepFile && WriteDepFile(szDepFile, argv[iSource]) != 0) iResult = 1;
-    dos::exit(iResult & 0xFF);
+    RunStatReset();
+    RunFilesReset();
+    if (MainProc(Opt.Sources[0], sExe.c_str()) != 0) Exit(255);
+    if (Opt.szDepFile) WriteDepFile(Opt.szDepFile, Opt.szDepTarget);
+    Exit(RunStatus());
 }

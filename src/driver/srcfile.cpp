@@ -15,14 +15,15 @@
 #include "dictionary/chkdic.h"
 #include "dictionary/dic.h"
 #include "driver/addinc.h"
-#include "driver/depfile.h"
 #include "driver/include.h"
+#include "driver/runfiles.h"
 #include "driver/runlock.h"
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
+#include "foundation/runstat.h"
 #include "foundation/stackroom.h"
 #include "foundation/str00.h"
 #include "translation/getactbl.h"
@@ -37,9 +38,6 @@ const char szZenInclude[] = "\x81\x94\x82\x89\x82\x8e\x82\x83\x82\x8c\x82\x95\x8
 // なんでか and a full-width blank
 const char szNandeka[] = "\x82\xc8\x82\xf1\x82\xc5\x82\xa9\x81\x40";
 const char szRedoCheckFile[] = "redoinc.tmp";
-
-// The mask that finds hidden, system and directory entries as well.
-constexpr int FINDALL = dos::FA_HIDDEN | dos::FA_SYSTEM | dos::FA_DIREC;
 
 // Headers nest as deep as they include one another, and each level keeps SourceFile, TypePass
 // and IncludeLineProc on the stack. So the buffers of a level live on the heap, and the work
@@ -97,7 +95,9 @@ void DropLineEnd(char* szRec) {
 
 // Closes a pass's stream; a failure is reported and the run goes on.
 void ClosePass(FILE* fp, const char* szFile) {
-    if (dos::fclose(fp) != 0) std::printf("Close Err (%s)\n", szFile);
+    if (dos::fclose(fp) == 0) return;
+    std::printf("Close Err (%s)\n", szFile);
+    RunFail(RF_READ);
 }
 
 [[gnu::noinline]] void IncludePathPass(FILE* Sys010, SRCBUF& Buf, const char* szFile,
@@ -184,22 +184,17 @@ int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic
     return 0;
 }
 
-// The output is up to date unless the source is strictly newer to the two seconds of the DOS
-// time stamp; a missing entry means it is not.
-[[gnu::noinline]] bool IsUpToDate(const char* szFile, const char* szCppFile) {
-    std::unique_ptr<dos::ffblk[]> Dir(new dos::ffblk[2]());
-    const dos::ffblk& DirJcp = Dir[0];
-    const dos::ffblk& DirCpp = Dir[1];
-    if (dos::findfirst(szFile, &Dir[0], FINDALL) != 0) return false;
-    if (dos::findfirst(szCppFile, &Dir[1], FINDALL) != 0) return false;
-    if (DirJcp.ff_fdate != DirCpp.ff_fdate) return DirJcp.ff_fdate < DirCpp.ff_fdate;
-    return DirJcp.ff_ftime <= DirCpp.ff_ftime;
+// The pass that cannot open a file says so and ends; no key is awaited, so a build never hangs.
+int Nandeka(const char* szName, int iKind) {
+    std::printf("%s%s\n", szNandeka, szName);
+    RunFail(iKind);
+    return -1;
 }
 
-int Nandeka(const char* szName) {
-    std::printf("%s%s\n", szNandeka, szName);
-    dos::getch();
-    return -1;
+// Only a regular file is read: a directory is no source, and a FIFO would hold the run.
+bool IsRegularFile(const char* szFile) {
+    struct stat st;
+    return ::stat(dos::OsPath(szFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Blank characters (a blank or a full-width blank) at the end of sz.
@@ -261,13 +256,13 @@ int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
 [[gnu::noinline]] int OutputPass(SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     FILE* Sys010 = dos::fopen(szFile, "rt");
-    if (!Sys010) return Nandeka(szFile);
+    if (!Sys010) return Nandeka(szFile, RF_READ);
     // Written under a temporary name beside the output and put in its place when complete, so
     // that no reader sees half an output and a run stopped midway leaves the previous one.
     FILE* Sys100 = dos::OpenTemp(Buf.szCppFile, "wt");
     if (!Sys100) {
         dos::fclose(Sys010);
-        return Nandeka(Buf.szCppFile);
+        return Nandeka(Buf.szCppFile, RF_WRITE);
     }
     std::unique_ptr<OUTPASSBUF> Out(new OUTPASSBUF());
     // Laid once, since laying it clears all 32 KiB: J2C ends its line with a terminator.
@@ -280,14 +275,25 @@ int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
         iRead = ReadPiece(*pNext, Sys010, cCarry);
         J2C(pCur->szRec, Out->szOutRec, szFile, iLine, &KataDic, &HensuDic);
         if (iRead != -1 && pCur->bFull) JoinPiece(Out->szOutRec, pCur->szRec);
-        if (Write(strOutRec, Sys100) != 0) std::printf("Write Err (%s)\n", Buf.szCppFile);
+        if (Write(strOutRec, Sys100) != 0) {
+            // A full disk fails every line after the first: one message, and the previous
+            // output stays (closing the temporary file removes it).
+            std::printf("Write Err (%s)\n", Buf.szCppFile);
+            RunFail(RF_WRITE);
+            dos::fclose(Sys100);
+            dos::fclose(Sys010);
+            return -1;
+        }
         std::swap(pCur, pNext);
     }
     dos::fclose(Sys010);
     // A failed close can lose the last lines written, and a failed rename keeps the previous
     // output: either way the new output is not put in place, and that is reported as a failed
     // close of it.
-    if (dos::CommitTemp(Sys100, Buf.szCppFile) != 0) std::printf("Close Err (%s)\n", Buf.szCppFile);
+    if (dos::CommitTemp(Sys100, Buf.szCppFile) != 0) {
+        std::printf("Close Err (%s)\n", Buf.szCppFile);
+        RunFail(RF_WRITE);
+    }
     return 0;
 }
 
@@ -335,6 +341,7 @@ int GetIncludeName(char* szFile, const char* _szActive, const char* szSourceFile
     if (!ExtIs(szFile.get(), ".JHP")) return 0;
     if (Include.GetFullPath(szFullPath, szFile.get()) != 0) {
         std::printf("%s(%d):Not defined file [%s]\n", szSourceFile, iLine, szFile.get());
+        RunFail(RF_READ);
         return -1;
     }
     return 1;
@@ -344,12 +351,13 @@ int GetIncludeName(char* szFile, const char* _szActive, const char* szSourceFile
 // over, since a name that is not recorded would let an include cycle nest without end.
 int AddRedoRecord(const char* szRedoCheckDB, const char* szMode, const char* _szFile, STR& strRec) {
     FILE* fp = dos::fopen(szRedoCheckDB, szMode);
-    if (!fp) return 1;
     strRec << _szFile;
     strRec + "\n";
-    const int iWrite = Write(strRec, fp);
-    const int iClose = dos::fclose(fp);
-    return iWrite == 0 && iClose == 0 ? 0 : 1;
+    const int iWrite = fp ? Write(strRec, fp) : -1;
+    const int iClose = fp ? dos::fclose(fp) : -1;
+    if (iWrite == 0 && iClose == 0) return 0;
+    RunFail(RF_WORKFILE);
+    return 1;
 }
 
 // Whether a record appended to the database reads back as itself: no Ctrl-Z ends the file
@@ -454,15 +462,18 @@ int MainProc(const char* szFile, const char* szExe) {
     std::unique_ptr<char[]> szDirectry(new char[PATHBUF]());
     dos::fnsplit(szExe, szDrive, szDirectry.get(), nullptr, nullptr);
     const std::string sKata = CfgPath(szDrive, szDirectry.get(), "JP_KATA.CFG");
-    if (KataDic.ReadConstData(sKata.c_str()) == 0) DepNote(sKata.c_str(), false);
+    if (KataDic.ReadConstData(sKata.c_str()) == 0) NoteInput(sKata.c_str(), false);
     {
         // Only for loading the delimiter sets, which are class-wide and stay in force.
         WORDSTR WordStr;
         const std::string sKugiri = CfgPath(szDrive, szDirectry.get(), "KUGIRI.CFG");
-        if (WordStr.SendKugiriFileName(sKugiri.c_str()) == 0) DepNote(sKugiri.c_str(), false);
+        if (WordStr.SendKugiriFileName(sKugiri.c_str()) == 0)
+            NoteInput(sKugiri.c_str(), false);
+        else
+            RunFail(RF_READ);
     }
     const std::string sHen = CfgPath(szDrive, szDirectry.get(), "JP_HEN.CFG");
-    if (HensuDic.ReadConstData(sHen.c_str()) == 0) DepNote(sHen.c_str(), false);
+    if (HensuDic.ReadConstData(sHen.c_str()) == 0) NoteInput(sHen.c_str(), false);
     SourceFile(szFile, szExe, KataDic, HensuDic, Include);
     RemoveRedoCheckDB();
     ChackDic(szFile, KataDic, HensuDic);
@@ -472,21 +483,30 @@ int MainProc(const char* szFile, const char* szExe) {
 int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
                INCLUDE& Include) {
     std::unique_ptr<SRCBUF> Buf(new SRCBUF());
-    if (JcpName2CppName(Buf->szCppFile, szFile) != 0) return -1;
-    FILE* Sys010 = dos::fopen(szFile, "rt");
-    if (!Sys010) {
-        std::printf("Open SourceFile Err %s \n", szFile);
+    if (JcpName2CppName(Buf->szCppFile, szFile) != 0) {
+        RunFail(RF_WRITE);
         return -1;
     }
-    DepNote(szFile, ExtIs(szFile, ".JHP"));
+    // The first file named is the source of the run; its headers are named within its passes.
+    if (RunTarget().empty()) NoteTarget(Buf->szCppFile);
+    FILE* Sys010 = IsRegularFile(szFile) ? dos::fopen(szFile, "rt") : nullptr;
+    if (!Sys010) {
+        std::printf("Open SourceFile Err %s \n", szFile);
+        RunFail(RF_READ);
+        return -1;
+    }
+    NoteInput(szFile, ExtIs(szFile, ".JHP"));
     IncludePathPass(Sys010, *Buf, szFile, Include);
     if (TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include) != 0) return -1;
     if (VariablePass(*Buf, szFile, KataDic, HensuDic) != 0) return -1;
     std::printf("searching %s\n", szFile);
-    if (IsUpToDate(szFile, Buf->szCppFile)) {
+    if (IsNewerThanInputs(Buf->szCppFile)) {
         std::printf("No update [%s]\n", szFile);
         return -1;
     }
+    // With a working file lost the dictionaries may lack names: no output rather than a wrong
+    // one, and the previous output stays.
+    if (RunFailures() & RF_WORKFILE) return -1;
     return OutputPass(*Buf, szFile, KataDic, HensuDic);
 }
 
@@ -498,6 +518,7 @@ int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourc
     if (StackRoom() < NESTROOM) {
         std::printf("%s(%d):include nesting too deep [%s]\n", szSourceFile, iLine,
                     szFullPath.get());
+        RunFail(RF_READ);
         return -1;
     }
     SourceFile(szFullPath.get(), szExe, KataDic, HensuDic, Include);
@@ -513,7 +534,11 @@ int CheckRedo(const char* _szFile) {
     std::unique_ptr<REDOBUF> Buf(new REDOBUF());
     GetRedoCheckDBName(Buf->szRedoCheckDB);
     // Without a database, or for a name no record holds whole, nothing can be recorded.
-    if (!*Buf->szRedoCheckDB || std::strlen(_szFile) > PATHBUF - 1) return 1;
+    if (!*Buf->szRedoCheckDB) {
+        RunFail(RF_WORKFILE);
+        return 1;
+    }
+    if (std::strlen(_szFile) > PATHBUF - 1) return 1;
     STR strRec(PATHBUF + 1, Buf->szFile);
     REDOMIRROR& Mirror = RedoMirror();
     if (!Mirror.IsCurrent(Buf->szRedoCheckDB)) {

@@ -10,6 +10,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/myerr.h"
+#include "foundation/runstat.h"
 #include "foundation/str00.h"
 
 int QsKeyOffset = 0;
@@ -34,6 +35,7 @@ constexpr int RUNMAX = 29;             // run files of one sort
 // The report number stands where a line number would in the log line.
 void Report(int iErrLine) {
     MYERR("SYSERR").Out(kSource, iErrLine);
+    RunFail(RF_WORKFILE);
 }
 
 template <class T> T Key(const void* D) {

@@ -4,16 +4,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
-#include <utime.h>
 #include <vector>
 
 #include "dictionary/dic.h"
 #include "driver/include.h"
+#include "driver/runfiles.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
+#include "foundation/runstat.h"
 #include "testutil.h"
 #include "translation/strword.h"
 
@@ -64,9 +66,9 @@ std::string Repeat(const std::string& s, int n) {
     return r;
 }
 
-void SetMtime(const std::string& path, time_t t) {
-    struct utimbuf ut = {t, t};
-    ASSERT_EQ(utime(path.c_str(), &ut), 0);
+void SetMtime(const std::string& path, time_t t, long iNsec = 0) {
+    const timespec ts[2] = {{t, iNsec}, {t, iNsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, 0), 0);
 }
 
 // A run's objects over a temporary directory that is also TMP, with a type dictionary that
@@ -80,7 +82,10 @@ class DriverTest : public ::testing::Test {
     }
 
     // SourceFile on szFile with its standard output.
+    // Each call is a run of its own, as far as what it read and what failed go.
     int Run(const char* szFile, std::string& sOut) {
+        RunFilesReset();
+        RunStatReset();
         testutil::StdoutCapture out;
         const int iResult = SourceFile(szFile, "sovra", KataDic, HensuDic, Include);
         sOut = out.Stop();
@@ -281,23 +286,25 @@ TEST_F(DriverTest, PassesFillTheDictionariesAndTheOutputPassTranslates) {
     EXPECT_FALSE(testutil::Exists(dir / "redoinc.tmp")); // the main source is never recorded
 }
 
-TEST_F(DriverTest, OutputIsRewrittenOnlyWhenTheSourceIsStrictlyNewer) {
+TEST_F(DriverTest, OutputIsLeftAloneOnlyWhenStrictlyNewerToTheNanosecond) {
     const std::string sSrc = dir / "MAIN.JCP";
     const std::string sCpp = dir / "MAIN.CPP";
-    const time_t t = 1700000000; // an even second: DOS times have two-second steps
+    const time_t t = 1700000000;
+    const long n = 500000000;
     struct Case {
         const char* szName;
         bool bCppExists;
         time_t tSrc;
+        long iSrcNsec;
         bool bWritten;
     } cases[] = {
-        {"no output", false, t, true},
-        {"source newer", true, t + 2, true},
-        {"same time", true, t, false},
-        {"same DOS time", true, t + 1, false},
-        {"output newer", true, t - 2, false},
-        {"source a day newer", true, t + 86400, true},
-        {"output a day newer", true, t - 86400, false},
+        {"no output", false, t, n, true},
+        {"source a nanosecond newer", true, t, n + 1, true},
+        {"same time: either state of the source", true, t, n, true},
+        {"source newer within two seconds", true, t + 1, n, true},
+        {"output a nanosecond newer", true, t, n - 1, false},
+        {"output newer", true, t - 2, n, false},
+        {"output a day newer", true, t - 86400, n, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -305,9 +312,9 @@ TEST_F(DriverTest, OutputIsRewrittenOnlyWhenTheSourceIsStrictlyNewer) {
         std::remove(sCpp.c_str());
         if (c.bCppExists) {
             testutil::WriteFile(sCpp, "old\r\n");
-            SetMtime(sCpp, t);
+            SetMtime(sCpp, t, n);
         }
-        SetMtime(sSrc, c.tSrc);
+        SetMtime(sSrc, c.tSrc, c.iSrcNsec);
         std::string sOut;
         EXPECT_EQ(Run("MAIN.JCP", sOut), c.bWritten ? 0 : -1);
         EXPECT_EQ(sOut, c.bWritten ? "searching MAIN.JCP\n"

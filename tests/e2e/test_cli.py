@@ -65,14 +65,15 @@ class DepFile(unittest.TestCase):
             os.mkdir(c.path("out"))
             r = c.run("--depfile", "out/MAIN.d", "MAIN.JCP")
             self.assertEqual(r.rc, 0, r.out)
-            src = os.path.realpath(c.src)
+            # As the run named them: relative where the source was given relative; the
+            # configuration where the run found it, beside the binary.
             exe = os.path.realpath(c.exe_dir)
-            a = src + "/inc\\ dir/a.jhp"
-            b = src + "/inc\\ dir/b.jhp"
+            a = "inc\\ dir/a.jhp"
+            b = "inc\\ dir/b.jhp"
             expected = (
-                "%s/MAIN.CPP: \\\n %s/MAIN.JCP \\\n %s \\\n %s \\\n %s/JP_KATA.CFG \\\n"
+                "MAIN.CPP: \\\n MAIN.JCP \\\n %s \\\n %s \\\n %s/JP_KATA.CFG \\\n"
                 " %s/KUGIRI.CFG \\\n %s/JP_HEN.CFG\n\n%s:\n\n%s:\n"
-                % (src, src, a, b, exe, exe, exe, a, b))
+                % (a, b, exe, exe, exe, a, b))
             self.assertEqual(sorted_prereqs(c.read("out/MAIN.d").decode()),
                              sorted_prereqs(expected))
             self.assertEqual(sorted(os.listdir(c.path("out"))), ["MAIN.d"])

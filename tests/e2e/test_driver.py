@@ -153,7 +153,7 @@ class Includes(unittest.TestCase):
             c.write("A.JHP", '#include "NONE.JHP"\n')
             c.write("MAIN.JCP", '#include "NONE.JHP"\n#include "A.JHP"\n#include "NONE.JHP"\n')
             r = c.run("MAIN.JCP")
-            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.rc, 1)
             self.assertEqual(r.out, out("MAIN.JCP(1):Not defined file [NONE.JHP]",
                                         "searching A.JHP", "searching MAIN.JCP"))
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis(
@@ -206,8 +206,9 @@ class UpToDate(unittest.TestCase):
             c.write("MAIN.JCP", '#include "UTIL.JHP"\n値 = 2;\n')
             c.touch("MAIN.JCP", 100)
             r = c.run("MAIN.JCP")
-            self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
-                                        "searching MAIN.JCP"))
+            # The header's output pass comes after the declarations above its include line:
+            # it is as old as the source that includes it.
+            self.assertEqual(r.out, out("searching UTIL.JHP", "searching MAIN.JCP"))
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 2;\n'))
 
     def test_an_output_that_can_not_be_created(self):
@@ -217,7 +218,7 @@ class UpToDate(unittest.TestCase):
             t = time.time() - 100
             os.utime(c.path("MAIN.CPP"), (t, t))
             r = c.run("MAIN.JCP")
-            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.rc, 1)
             self.assertEqual(r.out, out("searching MAIN.JCP", NANDEKA + "MAIN.CPP"))
             self.assertEqual(os.listdir(c.path("MAIN.CPP")), [])
             self.assertEqual(c.tmp_files(), [])
@@ -263,7 +264,7 @@ class Lines(unittest.TestCase):
                                   ("dir.d/TEST", "SourceFileName Err dir.d/TEST")):
                 with self.subTest(name=name):
                     r = c.run(name)
-                    self.assertEqual(r.rc, 0)
+                    self.assertEqual(r.rc, 1)
                     self.assertEqual(r.out, out(message))
                     self.assertEqual(c.tmp_files(), [])
             self.assertEqual(sorted(os.listdir(c.src)), ["TEST"])

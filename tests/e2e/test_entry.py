@@ -66,7 +66,7 @@ class Configuration(unittest.TestCase):
         with e2e.Case(config=False) as c:
             c.write("MAIN.JCP", "x = 1;\n")
             r = c.run("MAIN.JCP")
-            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.rc, 1)  # a file of the run could not be read
             exe_dir = os.path.realpath(c.exe_dir).encode()
             self.assertEqual(
                 r.out,

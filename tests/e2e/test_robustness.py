@@ -73,7 +73,7 @@ class DeepNesting(unittest.TestCase):
             write_chain(c, n)
             p = start(c, c.src, "MAIN.JCP", preexec_fn=small_stack)
             stdout, stderr = p.communicate(timeout=120)
-            self.assertEqual((p.returncode, stderr), (0, b""))
+            self.assertEqual((p.returncode, stderr), (1, b""))
             lines = stdout.decode("cp932").split("\n")
             m = re.fullmatch(r"H(\d+)\.JHP\(1\):include nesting too deep \[H(\d+)\.JHP\]",
                              lines[1])
