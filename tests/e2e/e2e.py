@@ -101,7 +101,8 @@ class Case:
     def tmp_files(self):
         return sorted(os.listdir(self.tmp))
 
-    def run(self, *args, env=None, exe=None, cwd=None, stdin=subprocess.DEVNULL):
+    def run(self, *args, env=None, exe=None, cwd=None, stdin=subprocess.DEVNULL,
+            preexec_fn=None, stdout=subprocess.PIPE):
         full_env = {k: v for k, v in os.environ.items() if k not in ("TMP", "SYSERR")}
         full_env["TMP"] = self.tmp + "/"
         if env:
@@ -111,8 +112,8 @@ class Case:
                 else:
                     full_env[k] = v
         p = subprocess.run([exe or self.exe, *args], cwd=cwd or self.src, env=full_env,
-                           stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                           timeout=120)
+                           stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                           preexec_fn=preexec_fn, timeout=120)
         if p.stderr:
             raise AssertionError("unexpected standard error output: %r" % p.stderr)
         return Result(p.returncode, p.stdout)

@@ -1,0 +1,296 @@
+"""A build step that keeps no stale output and reports every failure: the up-to-date rule to the
+nanosecond, the exit status after each kind of failure, no wait for a key, and the README's
+Makefile recipe driven by real make."""
+import os
+import pty
+import re
+import resource
+import shutil
+import signal
+import subprocess
+import unittest
+
+import e2e
+
+NANDEKA = "なんでか　"
+
+
+def out(*lines):
+    return e2e.BANNER + e2e.out("".join(line + "\n" for line in lines))
+
+
+def mtime_ns(path):
+    return os.stat(path).st_mtime_ns
+
+
+def set_mtime_ns(path, ns):
+    os.utime(path, ns=(ns, ns))
+
+
+def limit_file_size(size):
+    """A preexec_fn: files may grow to SIZE bytes, and a write past that fails (EFBIG)."""
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return apply
+
+
+UTIL = "整数 値; // Value\n"
+MAIN = '#include "UTIL.JHP"\n値 = 1;\n'
+
+
+class UpToDate(unittest.TestCase):
+    def test_rewritten_unless_newer_than_every_input(self):
+        """Source, header and configuration, each moved against the output it goes into."""
+        with e2e.Case() as c:
+            c.write("UTIL.JHP", UTIL)
+            c.write("MAIN.JCP", MAIN)
+            self.assertEqual(c.run("MAIN.JCP").out, out("searching UTIL.JHP", "searching MAIN.JCP"))
+            cpp = c.path("MAIN.CPP")
+            kata = os.path.join(c.exe_dir, "JP_KATA.CFG")
+            cases = (
+                # (file moved, its time against MAIN.CPP's in ns, MAIN.CPP rewritten)
+                ("MAIN.JCP", -1, False),
+                ("MAIN.JCP", 0, True),  # a tie: the source may have changed after the write
+                ("MAIN.JCP", 300_000_000, True),  # an edit 0.3 s later, same DOS time stamp
+                ("UTIL.JHP", 1, True),
+                (kata, 1, True),
+                (kata, -1, False),
+            )
+            for moved, delta, rewritten in cases:
+                with self.subTest(moved=os.path.basename(moved), delta=delta):
+                    for name in ("MAIN.JCP", "UTIL.JHP"):
+                        set_mtime_ns(c.path(name), mtime_ns(cpp) - 10**9)
+                    set_mtime_ns(kata, mtime_ns(cpp) - 10**9)
+                    set_mtime_ns(c.path(moved), mtime_ns(cpp) + delta)
+                    with open(cpp, "wb") as f:
+                        f.write(b"old\r\n")
+                    set_mtime_ns(cpp, os.stat(c.path(moved)).st_mtime_ns - delta)
+                    r = c.run("MAIN.JCP")
+                    self.assertEqual(r.rc, 0)
+                    self.assertEqual(r.out.endswith(b"No update [MAIN.JCP]\n"), not rewritten,
+                                     r.out)
+                    self.assertEqual(c.read("MAIN.CPP") != b"old\r\n", rewritten)
+
+    def test_a_header_edit_reaches_its_includer(self):
+        with e2e.Case() as c:
+            c.write("UTIL.JHP", UTIL)
+            c.write("MAIN.JCP", MAIN)
+            c.run("MAIN.JCP")
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 1;\n'))
+            before = mtime_ns(c.path("MAIN.CPP"))
+            c.write("UTIL.JHP", "整数 値; // Amount\n")
+            set_mtime_ns(c.path("UTIL.JHP"), before)  # within the same instant
+            r = c.run("MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out("searching UTIL.JHP", "searching MAIN.JCP")))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nAmount = 1;\n'))
+            self.assertEqual(c.read("UTIL.HPP"), e2e.sjis("int Amount;" + " " * 30 + "//  値\n"))
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
+                                        "searching MAIN.JCP", "No update [MAIN.JCP]"))
+
+
+class NotARegularFile(unittest.TestCase):
+    def test_directories_and_fifos(self):
+        """None of them is read or replaced, none holds the run, and each makes the status 1."""
+        cases = (
+            # (what is made in place of a file, the messages after the banner)
+            ("MAIN.CPP", "dir", ["searching UTIL.JHP", "searching MAIN.JCP",
+                                 NANDEKA + "MAIN.CPP"]),
+            ("MAIN.CPP", "fifo", ["searching UTIL.JHP", "searching MAIN.JCP",
+                                  NANDEKA + "MAIN.CPP"]),
+            ("UTIL.JHP", "dir", ["MAIN.JCP(1):Not defined file [UTIL.JHP]",
+                                 "searching MAIN.JCP"]),
+            ("UTIL.JHP", "fifo", ["Open SourceFile Err UTIL.JHP ", "searching MAIN.JCP"]),
+            ("MAIN.JCP", "dir", ["Open SourceFile Err MAIN.JCP "]),
+            ("MAIN.JCP", "fifo", ["Open SourceFile Err MAIN.JCP "]),
+        )
+        for name, kind, messages in cases:
+            with self.subTest(name=name, kind=kind), e2e.Case() as c:
+                for other in ("MAIN.JCP", "UTIL.JHP"):
+                    if other != name:
+                        c.write(other, '#include "UTIL.JHP"\n' if other == "MAIN.JCP" else "")
+                if kind == "dir":
+                    os.mkdir(c.path(name))
+                else:
+                    os.mkfifo(c.path(name))
+                r = c.run("MAIN.JCP")
+                self.assertEqual((r.rc, r.out), (1, out(*messages)))
+                self.assertEqual(c.tmp_files(), [])
+                if name == "MAIN.CPP":
+                    self.assertFalse(os.path.isfile(c.path(name)))
+
+
+class Failures(unittest.TestCase):
+    def previous_outputs(self, c):
+        c.write("UTIL.JHP", UTIL)
+        c.write("MAIN.JCP", MAIN)
+        self.assertEqual(c.run("MAIN.JCP").rc, 0)
+        # Outputs that are stale, so that a run would rewrite them.
+        for name in ("MAIN.JCP", "UTIL.JHP"):
+            c.touch(name, 10)
+        return {n: c.read(n) for n in ("MAIN.CPP", "UTIL.HPP")}
+
+    def assert_outputs(self, c, outputs):
+        for name, content in outputs.items():
+            self.assertEqual(c.read(name), content, name)
+        self.assertEqual([n for n in os.listdir(c.src) if n.startswith(".")], [])
+
+    def test_working_files_that_can_not_be_written_leave_every_output_as_it_was(self):
+        with e2e.Case() as c:
+            outputs = self.previous_outputs(c)
+            r = c.run("MAIN.JCP", env={"TMP": os.path.join(c.tmp, "none") + "/"})
+            self.assertEqual(r.rc, 1)
+            self.assertIn(b"Dic File Open Err 1 ", r.out)
+            self.assertIn(b"Include Path File Open Err ", r.out)
+            self.assert_outputs(c, outputs)
+
+    def test_a_full_tmp_leaves_every_output_as_it_was(self):
+        with e2e.Case() as c:
+            outputs = self.previous_outputs(c)
+            kata = os.path.getsize(os.path.join(c.exe_dir, "JP_KATA.CFG"))
+            # The dictionary of the type constants does not fit.
+            r = c.run("MAIN.JCP", preexec_fn=limit_file_size(kata // 2))
+            self.assertEqual(r.rc, 1)
+            # The dictionary's first records are still in stdio's buffer: its close fails.
+            self.assertIn(b"Close Err (" + c.tmp.encode() + b"/TMP1.$$$)\n", r.out)
+            self.assertNotIn(b"searching MAIN.JCP\nNo update", r.out)
+            self.assert_outputs(c, outputs)
+
+    def test_an_output_that_can_not_be_written_ends_its_pass_with_one_message(self):
+        with e2e.Case() as c:
+            outputs = self.previous_outputs(c)
+            big = "値 = 1;\n" * 40000  # far more than the limit below, and than stdio buffers
+            c.write("MAIN.JCP", '#include "UTIL.JHP"\n' + big)
+            c.touch("MAIN.JCP", 10)
+            util = mtime_ns(c.path("UTIL.HPP"))
+            r = c.run("MAIN.JCP", preexec_fn=limit_file_size(64 * 1024))
+            self.assertEqual(r.rc, 1)
+            lines = r.out.split(b"\n")
+            errors = [line for line in lines if b"Err (MAIN.CPP)" in line]
+            self.assertEqual(len(errors), 1, r.out[:400])
+            self.assertIn(errors[0], (b"Write Err (MAIN.CPP)", b"Close Err (MAIN.CPP)"))
+            self.assertNotEqual(mtime_ns(c.path("UTIL.HPP")), util, "that one fitted")
+            self.assert_outputs(c, {"MAIN.CPP": outputs["MAIN.CPP"]})
+
+    def test_a_failed_write_to_standard_output(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            with open("/dev/full", "wb") as full:
+                r = c.run("MAIN.JCP", stdout=full)
+            self.assertEqual(r.rc, 1)
+            self.assertEqual(c.read("MAIN.CPP"), b"x = 1;\r\n")
+
+    def test_statuses_of_reports_and_failures(self):
+        cases = (
+            ("未定義 = 1;\n", 0),  # an undefined symbol is a report
+            ('#include "NONE.JHP"\n', 1),
+            ('#include "none.h"\n#include <x.jhp>\n', 0),  # not processed, as designed
+        )
+        for text, status in cases:
+            with self.subTest(text=text), e2e.Case() as c:
+                c.write("MAIN.JCP", text)
+                self.assertEqual(c.run("MAIN.JCP").rc, status)
+
+
+class NoKeyWait(unittest.TestCase):
+    def test_a_failed_output_on_a_terminal_ends_without_a_key(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            os.mkdir(c.path("MAIN.CPP"))
+            env = dict(os.environ, TMP=c.tmp + "/", LC_ALL="C")
+            pid, fd = pty.fork()
+            if pid == 0:
+                os.chdir(c.src)
+                os.execve(c.exe, [c.exe, "MAIN.JCP"], env)
+            text = b""
+            while True:
+                try:
+                    chunk = os.read(fd, 4096)
+                except OSError:
+                    break
+                if not chunk:
+                    break
+                text += chunk
+            _, status = os.waitpid(pid, 0)
+            os.close(fd)
+            self.assertEqual(os.waitstatus_to_exitcode(status), 1)
+            self.assertIn(e2e.out(NANDEKA + "MAIN.CPP"), text)
+
+
+def readme_makefile():
+    with open(os.path.join(e2e.SOURCE_DIR, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    return re.search(r"```make\n(.*?)```", text, re.S).group(1)
+
+
+class Make(unittest.TestCase):
+    def make(self, c, *args):
+        env = {k: v for k, v in os.environ.items() if k not in ("TMP", "MAKEFLAGS", "MFLAGS")}
+        p = subprocess.run(["make", "-f", "Makefile", "SOVRA=" + c.exe, *args], cwd=c.src,
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        return p.returncode, p.stdout.decode("cp932", errors="replace")
+
+    def test_the_readme_recipe(self):
+        if not shutil.which("make"):
+            self.skipTest("make is not installed")
+        with e2e.Case() as c:
+            with open(c.path("Makefile"), "w") as f:
+                f.write(readme_makefile())
+            c.write("UTIL.JHP", UTIL)
+            c.write("MAIN.JCP", MAIN)
+            rc, log = self.make(c, "MAIN.CPP")
+            self.assertEqual(rc, 0, log)
+            self.assertIn("searching MAIN.JCP", log)
+            self.assertEqual(self.make(c, "-q", "MAIN.CPP")[0], 0, "nothing left to do")
+            # A header edit, in the same second: translated once, then nothing to do.
+            c.write("UTIL.JHP", "整数 値; // Amount\n")
+            set_mtime_ns(c.path("UTIL.JHP"), mtime_ns(c.path("MAIN.CPP")) + 1)
+            rc, log = self.make(c, "MAIN.CPP")
+            self.assertEqual(rc, 0, log)
+            self.assertEqual(log.count("searching MAIN.JCP"), 1, log)
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nAmount = 1;\n'))
+            self.assertEqual(self.make(c, "-q", "MAIN.CPP")[0], 0, "nothing left to do")
+            # A configuration edit counts too.
+            kata = os.path.join(c.exe_dir, "JP_KATA.CFG")
+            set_mtime_ns(kata, mtime_ns(c.path("MAIN.CPP")) + 1)
+            self.assertEqual(self.make(c, "-q", "MAIN.CPP")[0], 1)
+            # A header that is gone does not break the build: the run reports it.
+            os.remove(c.path("UTIL.JHP"))
+            rc, log = self.make(c, "MAIN.CPP")
+            self.assertIn("Not defined file [UTIL.JHP]", log)
+            self.assertNotEqual(rc, 0)
+            self.assertFalse(c.exists("MAIN.CPP"), "a failed step leaves no target behind")
+
+
+class Ninja(unittest.TestCase):
+    def test_ninja_reads_the_depfile(self):
+        if not shutil.which("ninja"):
+            self.skipTest("ninja is not installed")
+        with e2e.Case() as c:
+            with open(c.path("build.ninja"), "w") as f:
+                f.write("rule sovra\n  command = %s --depfile $out.d $in\n"
+                        "  depfile = $out.d\n  deps = gcc\n"
+                        "build MAIN.CPP: sovra MAIN.JCP\n" % c.exe)
+            c.write("UTIL.JHP", UTIL)
+            c.write("MAIN.JCP", MAIN)
+            env = {k: v for k, v in os.environ.items() if k != "TMP"}
+
+            def ninja(*args):
+                p = subprocess.run(["ninja", *args], cwd=c.src, env=env, timeout=120,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                return p.returncode, p.stdout.decode("cp932", errors="replace")
+
+            rc, log = ninja()
+            self.assertEqual(rc, 0, log)
+            self.assertIn("no work to do", ninja()[1])
+            c.write("UTIL.JHP", "整数 値; // Amount\n")
+            set_mtime_ns(c.path("UTIL.JHP"), mtime_ns(c.path("MAIN.CPP")) + 10**6)
+            rc, log = ninja()
+            self.assertEqual(rc, 0, log)
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nAmount = 1;\n'))
+            self.assertIn("no work to do", ninja()[1])
+
+
+if __name__ == "__main__":
+    e2e.main()
