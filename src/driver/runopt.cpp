@@ -38,7 +38,7 @@ const VALUEOPT* FindValueOpt(const char* szArg, const char*& npValue) {
 
 PARSERESULT ParseOptions(int argc, char** argv, RUNOPT& Opt, std::string& sError) {
     int i = 1;
-    for (; i < argc && argv[i][0] == '-'; ++i) {
+    for (; i < argc && argv[i][0] == '-' && argv[i][1]; ++i) { // "-" names a file
         const char* a = argv[i];
         if (std::strcmp(a, "--") == 0) {
             ++i;

@@ -1,0 +1,84 @@
+#include "driver/runopt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    PARSERESULT eResult;
+    RUNOPT Opt;
+    std::string sError;
+};
+
+Parsed Parse(std::vector<std::string> Args) {
+    Args.insert(Args.begin(), "sovra");
+    std::vector<char*> argv;
+    for (std::string& s : Args)
+        argv.push_back(s.data());
+    Parsed p;
+    p.eResult = ParseOptions(static_cast<int>(argv.size()), argv.data(), p.Opt, p.sError);
+    // The strings must outlive what the options point at: keep them in a static pool.
+    static std::vector<std::vector<std::string>> Pool;
+    Pool.push_back(std::move(Args));
+    return p;
+}
+
+std::string Str(const char* sz) {
+    return sz ? sz : "(none)";
+}
+
+TEST(ParseOptions, ValuesInBothForms) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::string sDep, sTarget, sSource;
+    } kCases[] = {
+        {{"MAIN.JCP"}, "(none)", "(none)", "MAIN.JCP"},
+        {{"--depfile", "M.d", "MAIN.JCP"}, "M.d", "(none)", "MAIN.JCP"},
+        {{"--depfile=M.d", "MAIN.JCP"}, "M.d", "(none)", "MAIN.JCP"},
+        {{"--depfile-target", "out/M.CPP", "--depfile=M.d", "MAIN.JCP"}, "M.d", "out/M.CPP",
+         "MAIN.JCP"},
+        {{"--depfile-target=T", "--", "--depfile"}, "(none)", "T", "--depfile"},
+        {{"--depfile", "-x.d", "-"}, "-x.d", "(none)", "-"}, // a value may begin with '-'
+        {{"MAIN.JCP", "--depfile", "M.d"}, "(none)", "(none)", "MAIN.JCP"}, // after: ignored
+    };
+    for (const Case& c : kCases) {
+        Parsed p = Parse(c.Args);
+        SCOPED_TRACE(c.Args[0]);
+        ASSERT_EQ(p.eResult, PARSE_RUN);
+        EXPECT_EQ(Str(p.Opt.szDepFile), c.sDep);
+        EXPECT_EQ(Str(p.Opt.szDepTarget), c.sTarget);
+        ASSERT_EQ(p.Opt.Sources.size(), 1u);
+        EXPECT_EQ(p.Opt.Sources[0], c.sSource);
+    }
+}
+
+TEST(ParseOptions, CallsThatRunNothing) {
+    struct Case {
+        std::vector<std::string> Args;
+        PARSERESULT eResult;
+        std::string sError;
+    } kCases[] = {
+        {{}, PARSE_NOSOURCE, ""},
+        {{"--depfile", "M.d"}, PARSE_NOSOURCE, ""},
+        {{"--"}, PARSE_NOSOURCE, ""},
+        {{"-h", "MAIN.JCP"}, PARSE_HELP, ""},
+        {{"--help"}, PARSE_HELP, ""},
+        {{"--version", "--bogus"}, PARSE_VERSION, ""},
+        {{"-x", "MAIN.JCP"}, PARSE_USAGE, "unknown option: -x"},
+        {{"--depfiles=x", "MAIN.JCP"}, PARSE_USAGE, "unknown option: --depfiles=x"},
+        {{"--depfile"}, PARSE_USAGE, "missing file after option: --depfile"},
+        {{"--depfile=", "MAIN.JCP"}, PARSE_USAGE, "missing file after option: --depfile"},
+        {{"--depfile-target"}, PARSE_USAGE, "missing name after option: --depfile-target"},
+    };
+    for (const Case& c : kCases) {
+        Parsed p = Parse(c.Args);
+        SCOPED_TRACE(c.Args.empty() ? "(no argument)" : c.Args[0]);
+        EXPECT_EQ(p.eResult, c.eResult);
+        EXPECT_EQ(p.sError, c.sError);
+    }
+}
+
+} // namespace
