@@ -11,6 +11,7 @@
 #include "foundation/jctype.h"
 #include "foundation/lcmem.h"
 #include "foundation/str00.h"
+#include "foundation/workdir.h"
 #include "translation/strword.h"
 
 namespace {
@@ -183,7 +184,7 @@ int ChackDic(const char* /*szFile*/, JC_DIC& KataDic, JC_DIC& HensuDic) {
     CHKDIC ck;
     LCMEM TestBuff1;
     LCMEM TestBuff2;
-    if (const char* szTmp = dos::getenv("TMP")) TestBuff1.SendDirectry(szTmp);
+    TestBuff1.SendDirectry(WorkPrefix());
 
     if (Fill(ck, KataDic, 0, TestBuff1, true) != 0) return CloseAll();
     Scan(ck, TestBuff1, [&] { SameKata(ck, KataDic); });

@@ -12,6 +12,7 @@
 #include "foundation/jctype.h"
 #include "foundation/runstat.h"
 #include "foundation/str00.h"
+#include "foundation/workdir.h"
 
 namespace {
 
@@ -249,8 +250,7 @@ const std::string* DICMIRROR::Rec(int i) const {
 
 JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
     STR strDicFile(PATHBUF, szDicFile);
-    const char* szTmp = dos::getenv("TMP");
-    if (!szTmp) szTmp = "";
+    const char* szTmp = WorkPrefix();
     const char* szName = dos::tmpnam(nullptr);
     // A path that does not fit is refused, never cut into another file's name: szDicFile stays
     // empty and every operation finds the file unopenable.

@@ -14,6 +14,7 @@
 #include "foundation/jctype.h"
 #include "foundation/runstat.h"
 #include "foundation/str00.h"
+#include "foundation/workdir.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ bool MakeCandidate(STR& strCandidate, const char* szDir, const char* szName) {
 } // namespace
 
 INCLUDE::INCLUDE() : iPathEntrySum(0), szDataFile(), SysData(nullptr) {
-    const char* szTmp = dos::getenv("TMP");
-    const std::string sDataFile = std::string(szTmp ? szTmp : "") + dos::tmpnam(nullptr);
+    const std::string sDataFile = std::string(WorkPrefix()) + dos::tmpnam(nullptr);
     // A path that doesn't fit is not cut into another file's name: szDataFile stays empty.
     if (sDataFile.size() > PATHBUF - 1) {
         std::printf("Include Path File Open Err %s\n", sDataFile.c_str());

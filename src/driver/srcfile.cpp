@@ -17,7 +17,6 @@
 #include "driver/addinc.h"
 #include "driver/include.h"
 #include "driver/runfiles.h"
-#include "driver/runlock.h"
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
@@ -26,6 +25,7 @@
 #include "foundation/runstat.h"
 #include "foundation/stackroom.h"
 #include "foundation/str00.h"
+#include "foundation/workdir.h"
 #include "translation/getactbl.h"
 #include "translation/j2c.h"
 #include "translation/str2han.h"
@@ -448,9 +448,9 @@ void RemoveRedoCheckDB() {
 } // namespace
 
 int MainProc(const char* szFile, const char* szExe) {
-    // Before the first working file is made and until the last is removed: runs that share
-    // the working files' directory take turns.
-    RUNLOCK RunLock;
+    // Before the first working file is made and until the last is removed: the run's own
+    // directory for them.
+    WORKDIR WorkDir;
     JC_DIC KataDic;
     JC_DIC HensuDic;
     INCLUDE Include;
@@ -556,11 +556,10 @@ int CheckRedo(const char* _szFile) {
 
 void GetRedoCheckDBName(char* szRedoCheckDB) {
     STR strRedoCheckDB(PATHBUF, szRedoCheckDB);
-    const char* szTmp = dos::getenv("TMP");
-    const size_t iTmp = szTmp ? std::strlen(szTmp) : 0;
+    const char* szTmp = WorkPrefix();
     // A path that doesn't fit stays empty: no database rather than one under another name.
-    if (iTmp + std::strlen(szRedoCheckFile) > PATHBUF - 1) return;
-    if (szTmp) strRedoCheckDB << szTmp;
+    if (std::strlen(szTmp) + std::strlen(szRedoCheckFile) > PATHBUF - 1) return;
+    strRedoCheckDB << szTmp;
     strRedoCheckDB + szRedoCheckFile;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "foundation/buflen.h"
 #include "foundation/dircache.h"
 #include "foundation/jctype.h"
 
@@ -41,10 +43,37 @@ REGISTRY& Registry() {
     return open;
 }
 
+// The names of the temporary files again, in fixed storage, so that a signal handler can
+// remove them without allocating. A slot is taken before its file is made and given back once
+// the file is renamed or removed; a name that finds no slot is removed only by its stream.
+constexpr int TEMPSLOTS = 8;
+char szTempSlot[TEMPSLOTS][PATHBUF];
+volatile sig_atomic_t bTempSlot[TEMPSLOTS];
+
+// A slot holding sTemplate, or -1.
+int TakeTempSlot(const std::string& sTemplate) {
+    if (sTemplate.size() >= static_cast<size_t>(PATHBUF)) return -1;
+    for (int i = 0; i < TEMPSLOTS; ++i) {
+        if (bTempSlot[i]) continue;
+        std::memcpy(szTempSlot[i], sTemplate.c_str(), sTemplate.size() + 1);
+        bTempSlot[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void GiveTempSlot(const std::string& sTemp) {
+    for (int i = 0; i < TEMPSLOTS; ++i)
+        if (bTempSlot[i] && sTemp == szTempSlot[i]) bTempSlot[i] = 0;
+}
+
 // Closes fp; a temporary file that is not put in place is removed, never left behind.
 int CloseRegistered(FILE* fp, const std::string& sTemp) {
     const int iResult = ::fclose(fp);
-    if (!sTemp.empty()) ::unlink(sTemp.c_str());
+    if (!sTemp.empty()) {
+        ::unlink(sTemp.c_str());
+        GiveTempSlot(sTemp);
+    }
     return iResult;
 }
 
@@ -345,13 +374,19 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
     const std::string sTarget = WriteTarget(szPath);
     if (Unwritable(sTarget)) return nullptr;
     std::string sTemp = TempTemplate(sTarget);
-    const int fd = ::mkostemp(sTemp.data(), O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    const int iSlot = TakeTempSlot(sTemp);
+    const int fd = ::mkostemp(iSlot >= 0 ? szTempSlot[iSlot] : sTemp.data(), O_CLOEXEC);
+    if (iSlot >= 0) sTemp = szTempSlot[iSlot];
+    if (fd < 0) {
+        GiveTempSlot(sTemp);
+        return nullptr;
+    }
     ::fchmod(fd, 0666 & ~CurrentUmask()); // as a new file gets it, not mkstemp's 0600
     FILE* fp = bText ? TextStream(fd, 'w') : ::fdopen(fd, "wb");
     if (!fp) {
         if (!bText) ::close(fd);
         ::unlink(sTemp.c_str());
+        GiveTempSlot(sTemp);
         return nullptr;
     }
     Registry().emplace(fp, sTemp);
@@ -363,10 +398,11 @@ int CommitTemp(FILE* fp, const char* szPath) {
     const std::string sTemp = it == Registry().end() ? std::string() : it->second;
     if (it != Registry().end()) Registry().erase(it);
     const bool bClosed = ::fclose(fp) == 0;
-    if (bClosed && !sTemp.empty() && ::rename(sTemp.c_str(), WriteTarget(szPath).c_str()) == 0)
-        return 0;
-    if (!sTemp.empty()) ::unlink(sTemp.c_str());
-    return -1;
+    const bool bRenamed =
+        bClosed && !sTemp.empty() && ::rename(sTemp.c_str(), WriteTarget(szPath).c_str()) == 0;
+    if (!bRenamed && !sTemp.empty()) ::unlink(sTemp.c_str());
+    GiveTempSlot(sTemp);
+    return bRenamed ? 0 : -1;
 }
 
 int fclose(FILE* fp) {
@@ -466,6 +502,11 @@ int SkipTextLineUnless(FILE* fp, int iSize, const char* szHead) {
 
 int remove(const char* szPath) {
     return ::remove(OsPath(szPath).c_str());
+}
+
+void RemoveTempFiles() {
+    for (int i = 0; i < TEMPSLOTS; ++i)
+        if (bTempSlot[i]) ::unlink(szTempSlot[i]);
 }
 
 } // namespace dos

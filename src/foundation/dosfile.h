@@ -42,12 +42,14 @@ int SkipTextLineUnless(FILE* fp, int iSize, const char* szHead);
 // A file written whole or not at all. OpenTemp opens a new file in szMode ("wt" or "wb") under
 // a temporary name beside szPath (".NAME.XXXXXX" in its directory), with the permissions of an
 // ordinary new file; null where szPath is not a regular file that may be written (a
-// directory, a FIFO, a device, a file without write permission) or the file can't be made. CommitTemp closes such a stream and
-// renames its file over szPath as OsPath finds it (a file of another letter case is replaced; a
-// symbolic link is written through); 0, or -1 when the close or the rename failed, szPath then
-// left as it was. A temporary file never outlives its stream: closed by fclose or fcloseall
-// instead, or not put in place, it is removed.
+// directory, a FIFO, a device, a file without write permission) or the file can't be made.
+// CommitTemp closes such a stream and renames its file over szPath as OsPath finds it (a file of
+// another letter case is replaced; a symbolic link is written through); 0, or -1 when the close or
+// the rename failed, szPath then left as it was. A temporary file never outlives its stream: closed
+// by fclose or fcloseall instead, or not put in place, it is removed.
 FILE* OpenTemp(const char* szPath, const char* szMode);
 int CommitTemp(FILE* fp, const char* szPath);
+// Removes every temporary file of OpenTemp not yet put in place; safe in a signal handler.
+void RemoveTempFiles();
 
 } // namespace dos

@@ -38,7 +38,9 @@ TEST(ParseOptions, ValuesInBothForms) {
         {{"MAIN.JCP"}, "(none)", "(none)", "MAIN.JCP"},
         {{"--depfile", "M.d", "MAIN.JCP"}, "M.d", "(none)", "MAIN.JCP"},
         {{"--depfile=M.d", "MAIN.JCP"}, "M.d", "(none)", "MAIN.JCP"},
-        {{"--depfile-target", "out/M.CPP", "--depfile=M.d", "MAIN.JCP"}, "M.d", "out/M.CPP",
+        {{"--depfile-target", "out/M.CPP", "--depfile=M.d", "MAIN.JCP"},
+         "M.d",
+         "out/M.CPP",
          "MAIN.JCP"},
         {{"--depfile-target=T", "--", "--depfile"}, "(none)", "T", "--depfile"},
         {{"--depfile", "-x.d", "-"}, "-x.d", "(none)", "-"}, // a value may begin with '-'

@@ -153,7 +153,8 @@ class Failures(unittest.TestCase):
             r = c.run("MAIN.JCP", preexec_fn=limit_file_size(kata // 2))
             self.assertEqual(r.rc, 1)
             # The dictionary's first records are still in stdio's buffer: its close fails.
-            self.assertIn(b"Close Err (" + c.tmp.encode() + b"/TMP1.$$$)\n", r.out)
+            self.assertRegex(r.out, re.escape(c.tmp.encode()) + rb"/sovra-\w{6}/TMP1\.\$\$\$")
+            self.assertIn(b"Close Err (", r.out)
             self.assertNotIn(b"searching MAIN.JCP\nNo update", r.out)
             self.assert_outputs(c, outputs)
 

@@ -168,16 +168,17 @@ class Includes(unittest.TestCase):
             self.assertEqual(c.read("MAIN.CPP"),
                              e2e.sjis('#include <stdio.h>\n#include "x.h"\n#include "x.h\n'))
 
-    def test_a_database_left_over_passes_its_headers_over(self):
+    def test_a_database_left_over_changes_nothing(self):
         with e2e.Case() as c:
             c.write("A.JHP", "")
             c.write("B.JHP", "")
-            with open(os.path.join(c.tmp, "redoinc.tmp"), "wb") as f:
-                f.write(b"A.JHP\r\n")
+            for d in (c.tmp, c.src):
+                with open(os.path.join(d, "redoinc.tmp"), "wb") as f:
+                    f.write(b"A.JHP\r\n")
             c.write("MAIN.JCP", '#include "A.JHP"\n#include "B.JHP"\n')
             r = c.run("MAIN.JCP")
-            self.assertEqual(r.out, out("searching B.JHP", "searching MAIN.JCP"))
-            self.assertEqual(c.tmp_files(), [])  # and the run removes it
+            self.assertEqual(r.out, out("searching A.JHP", "searching B.JHP", "searching MAIN.JCP"))
+            self.assertEqual(c.tmp_files(), ["redoinc.tmp"])  # another run's file: left alone
 
     def test_without_tmp_the_working_files_lie_in_the_current_directory(self):
         with e2e.Case() as c:

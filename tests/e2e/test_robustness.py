@@ -176,11 +176,15 @@ class KilledInTheOutputPass(unittest.TestCase):
             self.assertEqual(len(left), 1)
             self.assertTrue(left[0].startswith(".MAIN.CPP."), left)
 
+            # Its working files stay in its own directory, which no later run uses.
+            stale = c.tmp_files()
+            self.assertEqual(len(stale), 1)
+            self.assertRegex(stale[0], r"^sovra-[A-Za-z0-9]{6}$")
             r = c.run("MAIN.JCP")
             self.assertEqual(r.rc, 0)
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("未定義 = 0;\n" * 40000))
             self.assertEqual(temp_files(c.src), left)
-            self.assertEqual(c.tmp_files(), [])  # the working files the killed run left
+            self.assertEqual(c.tmp_files(), stale)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,75 @@
+#include "foundation/workdir.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "testutil.h"
+
+namespace {
+
+using testutil::EnvVar;
+using testutil::TempDir;
+
+std::vector<std::string> Entries(const std::string& sDir) {
+    std::vector<std::string> v;
+    DIR* d = opendir(sDir.c_str());
+    if (!d) return v;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') v.push_back(e->d_name);
+    closedir(d);
+    return v;
+}
+
+// The prefix is "<place>sovra-XXXXXX/<name part of TMP>", the directory made there with mode
+// 0700; gone, with whatever was left in it, once the WORKDIR ends.
+TEST(WorkDir, MadeWhereTmpPutsTheWorkingFilesAndRemovedWithAllInIt) {
+    TempDir tmp;
+    ASSERT_EQ(mkdir("Work", 0777), 0);
+    struct Case {
+        const char* szTmp; // null: unset
+        std::string sPlace, sName, sListed;
+    } cases[] = {
+        {"Work/", "Work/", "", "Work"},
+        {"Work/pre", "Work/", "pre", "Work"},
+        {"WORK\\pre", "Work/", "pre", "Work"}, // found as the working files are
+        {nullptr, "", "", "."},
+        {"pre", "", "pre", "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szTmp ? c.szTmp : "(unset)");
+        EnvVar env("TMP", c.szTmp);
+        std::string sPrefix;
+        {
+            WORKDIR WorkDir;
+            ASSERT_TRUE(WorkDir.IsMade());
+            sPrefix = WorkPrefix();
+            const std::string sDir = sPrefix.substr(0, sPrefix.size() - c.sName.size());
+            EXPECT_EQ(sDir.substr(0, c.sPlace.size()), c.sPlace);
+            EXPECT_EQ(sDir.size(), c.sPlace.size() + 13);
+            EXPECT_EQ(sDir.compare(c.sPlace.size(), 6, "sovra-"), 0);
+            EXPECT_EQ(sPrefix.substr(sDir.size()), c.sName);
+            struct stat st;
+            ASSERT_EQ(stat(sDir.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+            testutil::WriteFile(sPrefix + "TMP1.$$$", "left\n");
+        }
+        EXPECT_TRUE(Entries(c.sListed).size() <= 1u); // only Work itself in "."
+        for (const std::string& s : Entries(c.sListed))
+            EXPECT_EQ(s.find("sovra-"), std::string::npos) << s;
+        EXPECT_EQ(WorkPrefix(), std::string(c.szTmp ? c.szTmp : ""));
+    }
+}
+
+TEST(WorkDir, WhereItCanNotBeMadeThePrefixOpensNothing) {
+    TempDir tmp;
+    EnvVar env("TMP", "none/pre");
+    WORKDIR WorkDir;
+    EXPECT_FALSE(WorkDir.IsMade());
+    EXPECT_EQ(std::string(WorkPrefix()), "none/sovra-XXXXXX/pre");
+}
+
+} // namespace
