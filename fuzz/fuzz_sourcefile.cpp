@@ -99,9 +99,7 @@ SOVRA_FUZZ_TARGET(sourcefile) {
         if (!fuzz::WriteFile(sDir + "/" + szName, sPart)) fuzz::Fail(szTarget, "write");
         iAt = iEnd + std::strlen(szSeparator);
     }
-    // The executable's directory is the shipped configuration's.
-    const std::string sExe = fuzz::ConfigFile("sovra");
-    Check(MainProc("S.JCP", sExe.c_str()) == 0, "source refused");
+    Check(MainProc("S.JCP", fuzz::ConfigFile("").c_str()) == 0, "source refused");
     CheckLineCount(vFiles, sDir);
     Clean(sDir);
     return 0;

@@ -1,10 +1,12 @@
-// sovra: translates one Shift JIS C++ source with Japanese names, and the headers it includes,
+// sovra: translates Shift JIS C++ sources with Japanese names, and the headers they include,
 // into plain ASCII C++.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "driver/config.h"
 #include "driver/depfile.h"
-#include "driver/runfiles.h"
+#include "driver/outpath.h"
 #include "driver/runopt.h"
 #include "driver/srcfile.h"
 #include "foundation/dosmisc.h"
@@ -13,35 +15,51 @@
 
 namespace {
 
-const char kUsage[] = "Usage: sovra [OPTION]... [--] SOURCE.JCP\n";
+const char kUsage[] = "Usage: sovra [OPTION]... [--] SOURCE.JCP...\n";
 
-void PrintHelp() {
+void PrintHelp(const std::string& sConfig) {
     std::printf("%s", kUsage);
     std::printf(
-        "Translates SOURCE and the .JHP headers it includes into C++ beside them\n"
-        "(SOURCE.CPP, header.HPP), replacing the declared Japanese names.\n"
+        "Translates each SOURCE and the .JHP headers it includes into C++ (SOURCE.CPP,\n"
+        "header.HPP), replacing the declared Japanese names. Each SOURCE is a run of its own.\n"
         "\n"
         "Options:\n"
         "  -h, --help        show this help and exit\n"
         "      --version     show the version and exit\n"
-        "      --depfile FILE  after the run, write a make dependency file for the output\n"
+        "  -o, --output-dir DIR  write every output under DIR (made as needed) instead of\n"
+        "                    beside its source: DIR/<path as named>, '..' as '__', an\n"
+        "                    absolute path under DIR/__root__/\n"
+        "      --config-dir DIR  read the configuration files from DIR\n"
+        "      --depfile FILE  after the run, write a make dependency file for the output;\n"
+        "                    with several sources FILE is a directory, which gets\n"
+        "                    FILE/<source as named>.d for each\n"
         "      --depfile-target NAME  the target of the dependency file (default: the\n"
         "                    output of SOURCE, as the run names it)\n"
-        "  --                end of the options: the next argument is the source\n"
+        "  --                end of the options: every argument after it is a source\n"
         "\n"
-        "Configuration files, read from the directory of the sovra binary:\n"
+        "Configuration files (--config-dir DIR, else $SOVRA_CONFIG_DIR, else beside the\n"
+        "sovra binary, else ../share/sovra beside it):\n"
         "  JP_KATA.CFG       constant type names, one \"Japanese,ASCII\" a line\n"
         "  JP_HEN.CFG        constant variable names, in the same format\n"
         "  KUGIRI.CFG        line 1 single-byte delimiters, line 2 full-width ones\n"
+        "%s"
         "\n"
         "Environment:\n"
         "  TMP               where each run makes its directory of working files, as a\n"
         "                    prefix (end it with /); default: the current directory, or\n"
         "                    $TMPDIR or /tmp where that cannot be written\n"
+        "  SOVRA_CONFIG_DIR  the directory of the configuration files\n"
         "  SYSERR            file that internal failures of the record store are logged to\n"
         "\n"
         "Exit status: 0 when every file was read and every output written or up to date;\n"
-        "1 when a file could not be read or written; 2 for a bad call; 255 for a .CPP source.\n");
+        "1 when a file could not be read or written; 2 for a bad call; 255 for a .CPP source;\n"
+        "with several sources, the highest of their statuses.\n",
+        sConfig.c_str());
+}
+
+// Where the configuration is read, for --help and --version.
+std::string ConfigLine(int iFound, const std::string& sDir, const std::string& sError) {
+    return iFound == 0 ? "Configuration read from " + sDir + "\n" : "sovra: " + sError + "\n";
 }
 
 // 0, or 1 after any failure the run noted.
@@ -55,6 +73,33 @@ int RunStatus() {
     dos::exit(iStatus);
 }
 
+[[noreturn]] void Usage(const std::string& sError) {
+    std::printf("sovra: %s\n%s", sError.c_str(), kUsage);
+    Exit(2);
+}
+
+// The depfile of one source: --depfile as it stands for a single source, and for several a
+// file in that directory at the source's own place, as outputs are placed under --output-dir.
+std::string DepFileOf(const RUNOPT& Opt, const char* szSource) {
+    if (Opt.Sources.size() == 1) return Opt.szDepFile;
+    return PathUnder(Opt.szDepFile, szSource) + ".d";
+}
+
+// One source, a run of its own; its exit status.
+int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) {
+    RUNOPT One = Opt;
+    One.Sources = {szSource};
+    SetRunOpt(One);
+    if (MainProc(szSource, sCfgDir.c_str()) != 0) return 255;
+    if (Opt.szDepFile) {
+        const std::string sDepFile = DepFileOf(Opt, szSource);
+        // One named by the call is written where it says; the directories of several are made.
+        if (Opt.Sources.size() > 1) MakeParents(sDepFile);
+        WriteDepFile(sDepFile.c_str(), Opt.szDepTarget);
+    }
+    return RunStatus();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -62,26 +107,34 @@ int main(int argc, char** argv) {
     std::printf("SOVRA Version 1.2\n");
     RUNOPT Opt;
     std::string sError;
-    switch (ParseOptions(argc, argv, Opt, sError)) {
-    case PARSE_RUN:
-        break;
+    const PARSERESULT eParsed = ParseOptions(argc, argv, Opt, sError);
+    if (eParsed == PARSE_USAGE) Usage(sError);
+    // Configuration lies beside the real binary, however the program was started.
+    const std::string sExe = dos::ExePath(argv[0]);
+    std::string sCfgDir;
+    const int iFound = FindConfigDir(Opt.szConfigDir, sExe.c_str(), sCfgDir, sError);
+    switch (eParsed) {
     case PARSE_HELP:
-        PrintHelp();
+        PrintHelp(ConfigLine(iFound, sCfgDir, sError));
         Exit(0);
     case PARSE_VERSION:
+        std::printf("%s", ConfigLine(iFound, sCfgDir, sError).c_str());
         Exit(0);
-    case PARSE_USAGE:
-        std::printf("sovra: %s\n%s", sError.c_str(), kUsage);
-        Exit(2);
     case PARSE_NOSOURCE:
         std::printf("%s", kUsage);
         Exit(1);
+    default:
+        break;
     }
-    // Configuration lies beside the real binary, however the program was started.
-    const std::string sExe = dos::ExePath(argv[0]);
-    RunStatReset();
-    RunFilesReset();
-    if (MainProc(Opt.Sources[0], sExe.c_str()) != 0) Exit(255);
-    if (Opt.szDepFile) WriteDepFile(Opt.szDepFile, Opt.szDepTarget);
-    Exit(RunStatus());
+    int iWorst = 0;
+    for (const char* szSource : Opt.Sources) {
+        // A refused source reads no configuration: it needs none to be refused.
+        if (iFound != 0 && !IsCppFile(szSource)) {
+            std::fprintf(stderr, "sovra: %s\n", sError.c_str());
+            iWorst = std::max(iWorst, 1);
+            continue;
+        }
+        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir));
+    }
+    Exit(iWorst);
 }

@@ -4,29 +4,39 @@
 
 namespace {
 
-// An option that takes a value, and where the value goes.
-struct VALUEOPT {
-    const char* szName;
-    const char* szValueName; // for the message when it is missing
-    const char* RUNOPT::*npValue;
+// One option: its long name, its short letter (or 0), the name of its value (null for a flag)
+// and where the value goes, with the message for a value that is not allowed.
+struct OPTDEF {
+    const char* szLong;
+    char cShort;
+    const char* szValueName;
+    bool (*Set)(RUNOPT& Opt, const char* szValue, std::string& sError);
 };
 
-const VALUEOPT kValueOpts[] = {
-    {"--depfile", "file", &RUNOPT::szDepFile},
-    {"--depfile-target", "name", &RUNOPT::szDepTarget},
+const OPTDEF kOpts[] = {
+    {"--depfile", 0, "file",
+     [](RUNOPT& o, const char* v, std::string&) { return o.szDepFile = v, true; }},
+    {"--depfile-target", 0, "name",
+     [](RUNOPT& o, const char* v, std::string&) { return o.szDepTarget = v, true; }},
+    {"--output-dir", 'o', "directory",
+     [](RUNOPT& o, const char* v, std::string&) { return o.szOutputDir = v, true; }},
+    {"--config-dir", 0, "directory",
+     [](RUNOPT& o, const char* v, std::string&) { return o.szConfigDir = v, true; }},
 };
 
-// The value option that szArg names, alone or as "--name=value"; npValue then points at the
-// value after '=', or is null when the value is the next argument.
-const VALUEOPT* FindValueOpt(const char* szArg, const char*& npValue) {
-    for (const VALUEOPT& o : kValueOpts) {
-        const size_t n = std::strlen(o.szName);
-        if (std::strncmp(szArg, o.szName, n) != 0) continue;
-        if (szArg[n] == '\0') {
-            npValue = nullptr;
-            return &o;
+// The option szArg names, and its value when it stands in the same argument ("--name=value",
+// "-ovalue"); npValue stays null when the value, if any, is the next argument.
+const OPTDEF* FindOpt(const char* szArg, const char*& npValue) {
+    npValue = nullptr;
+    for (const OPTDEF& o : kOpts) {
+        if (o.cShort && szArg[1] == o.cShort && szArg[0] == '-') {
+            if (szArg[2]) npValue = szArg + 2;
+            return o.szValueName || !szArg[2] ? &o : nullptr;
         }
-        if (szArg[n] == '=') {
+        const size_t n = std::strlen(o.szLong);
+        if (std::strncmp(szArg, o.szLong, n) != 0) continue;
+        if (szArg[n] == '\0') return &o;
+        if (szArg[n] == '=' && o.szValueName) {
             npValue = szArg + n + 1;
             return &o;
         }
@@ -37,29 +47,54 @@ const VALUEOPT* FindValueOpt(const char* szArg, const char*& npValue) {
 } // namespace
 
 PARSERESULT ParseOptions(int argc, char** argv, RUNOPT& Opt, std::string& sError) {
-    int i = 1;
-    for (; i < argc && argv[i][0] == '-' && argv[i][1]; ++i) { // "-" names a file
+    bool bOptions = true;
+    for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
+        // "-" names a file, as an operand does.
+        if (!bOptions || a[0] != '-' || !a[1]) {
+            Opt.Sources.push_back(a);
+            continue;
+        }
         if (std::strcmp(a, "--") == 0) {
-            ++i;
-            break;
+            bOptions = false;
+            continue;
         }
         if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0) return PARSE_HELP;
         if (std::strcmp(a, "--version") == 0) return PARSE_VERSION;
         const char* npValue = nullptr;
-        const VALUEOPT* o = FindValueOpt(a, npValue);
+        const OPTDEF* o = FindOpt(a, npValue);
         if (!o) {
             sError = std::string("unknown option: ") + a;
             return PARSE_USAGE;
         }
-        if (!npValue && i + 1 < argc) npValue = argv[++i];
-        if (!npValue || !*npValue) {
-            sError = std::string("missing ") + o->szValueName + " after option: " + o->szName;
+        if (o->szValueName && !npValue && i + 1 < argc) npValue = argv[++i];
+        if (o->szValueName && (!npValue || !*npValue)) {
+            sError = std::string("missing ") + o->szValueName + " after option: " + o->szLong;
             return PARSE_USAGE;
         }
-        Opt.*(o->npValue) = npValue;
+        if (!o->Set(Opt, npValue, sError)) return PARSE_USAGE;
     }
-    if (i >= argc) return PARSE_NOSOURCE;
-    Opt.Sources.push_back(argv[i]);
+    if (Opt.Sources.empty()) return PARSE_NOSOURCE;
+    if (Opt.szDepTarget && Opt.Sources.size() > 1) {
+        sError = "--depfile-target names the target of one source";
+        return PARSE_USAGE;
+    }
     return PARSE_RUN;
+}
+
+namespace {
+
+RUNOPT& Current() {
+    static RUNOPT Opt;
+    return Opt;
+}
+
+} // namespace
+
+const RUNOPT& RunOpt() {
+    return Current();
+}
+
+void SetRunOpt(const RUNOPT& Opt) {
+    Current() = Opt;
 }

@@ -1,14 +1,16 @@
 // RUNOPT: the options of one call, filled once from the command line by a parser that touches
-// nothing else, and read by the run.
+// nothing else, and read by the runs.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct RUNOPT {
-    std::vector<const char*> Sources;
+    std::vector<const char*> Sources;  // each a run of its own, in this order
     const char* szDepFile = nullptr;   // --depfile
     const char* szDepTarget = nullptr; // --depfile-target
+    const char* szOutputDir = nullptr; // -o, --output-dir
+    const char* szConfigDir = nullptr; // --config-dir
 };
 
 enum PARSERESULT {
@@ -19,6 +21,11 @@ enum PARSERESULT {
     PARSE_NOSOURCE, // no source given
 };
 
-// GNU style: "--name value" and "--name=value". The options come before the source; the
-// arguments after it are ignored, and "--" ends the options.
+// GNU style: "--name value", "--name=value", "-o value", "-ovalue". Options and sources may
+// stand in any order; after "--" every argument is a source.
 PARSERESULT ParseOptions(int argc, char** argv, RUNOPT& Opt, std::string& sError);
+
+// The options of the run going on, for the code that needs one of them deep in the passes;
+// set by main for each source, and a default RUNOPT otherwise.
+const RUNOPT& RunOpt();
+void SetRunOpt(const RUNOPT& Opt);

@@ -16,7 +16,9 @@
 #include "dictionary/dic.h"
 #include "driver/addinc.h"
 #include "driver/include.h"
+#include "driver/outpath.h"
 #include "driver/runfiles.h"
+#include "driver/runopt.h"
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
@@ -184,6 +186,20 @@ int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic
     return 0;
 }
 
+// With --output-dir, szCppFile (PATHBUF bytes, named beside its source) moves under that
+// directory. -1 with the message of a name that can't be formed when it no longer fits.
+int PlaceOutput(char* szCppFile) {
+    const char* szDir = RunOpt().szOutputDir;
+    if (!szDir) return 0;
+    const std::string sPath = PathUnder(szDir, szCppFile);
+    if (sPath.size() > PATHBUF - 1) {
+        std::printf("SourceFileName Err %s\n", sPath.c_str());
+        return -1;
+    }
+    std::memcpy(szCppFile, sPath.c_str(), sPath.size() + 1);
+    return 0;
+}
+
 // The pass that cannot open a file says so and ends; no key is awaited, so a build never hangs.
 int Nandeka(const char* szName, int iKind) {
     std::printf("%s%s\n", szNandeka, szName);
@@ -259,7 +275,7 @@ int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
     if (!Sys010) return Nandeka(szFile, RF_READ);
     // Written under a temporary name beside the output and put in its place when complete, so
     // that no reader sees half an output and a run stopped midway leaves the previous one.
-    FILE* Sys100 = dos::OpenTemp(Buf.szCppFile, "wt");
+    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wt") : nullptr;
     if (!Sys100) {
         dos::fclose(Sys010);
         return Nandeka(Buf.szCppFile, RF_WRITE);
@@ -433,12 +449,6 @@ REDOMIRROR& RedoMirror() {
     return Mirror;
 }
 
-// The configuration file szName beside the executable, whole: a path too long to open is
-// reported by the loader that can't open it, never cut into another file's name.
-std::string CfgPath(const char* szDrive, const char* szDirectry, const char* szName) {
-    return std::string(szDrive) + szDirectry + szName;
-}
-
 void RemoveRedoCheckDB() {
     std::unique_ptr<char[]> szRedoCheckDB(new char[PATHBUF]());
     GetRedoCheckDBName(szRedoCheckDB.get());
@@ -447,34 +457,34 @@ void RemoveRedoCheckDB() {
 
 } // namespace
 
-int MainProc(const char* szFile, const char* szExe) {
+int MainProc(const char* szFile, const char* szCfgDir) {
+    RunStatReset();
+    RunFilesReset();
+    dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
     // Before the first working file is made and until the last is removed: the run's own
     // directory for them.
     WORKDIR WorkDir;
     JC_DIC KataDic;
     JC_DIC HensuDic;
     INCLUDE Include;
-    if (ExtIs(szFile, ".CPP")) {
+    if (IsCppFile(szFile)) {
         std::printf("I can not change *.cpp File [%s]\n", szFile);
         return -1;
     }
-    char szDrive[DRIVEBUF] = {};
-    std::unique_ptr<char[]> szDirectry(new char[PATHBUF]());
-    dos::fnsplit(szExe, szDrive, szDirectry.get(), nullptr, nullptr);
-    const std::string sKata = CfgPath(szDrive, szDirectry.get(), "JP_KATA.CFG");
+    const std::string sKata = std::string(szCfgDir) + "JP_KATA.CFG";
     if (KataDic.ReadConstData(sKata.c_str()) == 0) NoteInput(sKata.c_str(), false);
     {
         // Only for loading the delimiter sets, which are class-wide and stay in force.
         WORDSTR WordStr;
-        const std::string sKugiri = CfgPath(szDrive, szDirectry.get(), "KUGIRI.CFG");
+        const std::string sKugiri = std::string(szCfgDir) + "KUGIRI.CFG";
         if (WordStr.SendKugiriFileName(sKugiri.c_str()) == 0)
             NoteInput(sKugiri.c_str(), false);
         else
             RunFail(RF_READ);
     }
-    const std::string sHen = CfgPath(szDrive, szDirectry.get(), "JP_HEN.CFG");
+    const std::string sHen = std::string(szCfgDir) + "JP_HEN.CFG";
     if (HensuDic.ReadConstData(sHen.c_str()) == 0) NoteInput(sHen.c_str(), false);
-    SourceFile(szFile, szExe, KataDic, HensuDic, Include);
+    SourceFile(szFile, szCfgDir, KataDic, HensuDic, Include);
     RemoveRedoCheckDB();
     ChackDic(szFile, KataDic, HensuDic);
     return 0;
@@ -483,7 +493,7 @@ int MainProc(const char* szFile, const char* szExe) {
 int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
                INCLUDE& Include) {
     std::unique_ptr<SRCBUF> Buf(new SRCBUF());
-    if (JcpName2CppName(Buf->szCppFile, szFile) != 0) {
+    if (JcpName2CppName(Buf->szCppFile, szFile) != 0 || PlaceOutput(Buf->szCppFile) != 0) {
         RunFail(RF_WRITE);
         return -1;
     }
@@ -523,6 +533,10 @@ int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourc
     }
     SourceFile(szFullPath.get(), szExe, KataDic, HensuDic, Include);
     return 0;
+}
+
+bool IsCppFile(const char* szFile) {
+    return ExtIs(szFile, ".CPP");
 }
 
 int CheckRedo(const char* _szFile) {

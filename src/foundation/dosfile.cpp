@@ -43,37 +43,40 @@ REGISTRY& Registry() {
     return open;
 }
 
-// The names of the temporary files again, in fixed storage, so that a signal handler can
-// remove them without allocating. A slot is taken before its file is made and given back once
-// the file is renamed or removed; a name that finds no slot is removed only by its stream.
-constexpr int TEMPSLOTS = 8;
-char szTempSlot[TEMPSLOTS][PATHBUF];
-volatile sig_atomic_t bTempSlot[TEMPSLOTS];
+// The names of the temporary files again, in slots that a signal handler can walk without
+// allocating: a slot is filled before it is linked in or marked used, taken before its file is
+// made and given back once the file is renamed or removed. Slots are reused, never freed.
+struct TEMPSLOT {
+    char* szName;
+    size_t iRoom;
+    volatile sig_atomic_t bUsed;
+    TEMPSLOT* volatile npNext;
+};
+TEMPSLOT* volatile npTempSlots = nullptr;
 
-// A slot holding sTemplate, or -1.
-int TakeTempSlot(const std::string& sTemplate) {
-    if (sTemplate.size() >= static_cast<size_t>(PATHBUF)) return -1;
-    for (int i = 0; i < TEMPSLOTS; ++i) {
-        if (bTempSlot[i]) continue;
-        std::memcpy(szTempSlot[i], sTemplate.c_str(), sTemplate.size() + 1);
-        bTempSlot[i] = 1;
-        return i;
+// A slot holding sTemplate, to be handed to mkostemp.
+TEMPSLOT* TakeTempSlot(const std::string& sTemplate) {
+    TEMPSLOT* p = npTempSlots;
+    while (p && (p->bUsed || p->iRoom <= sTemplate.size()))
+        p = p->npNext;
+    if (!p) {
+        p = new TEMPSLOT{new char[sTemplate.size() + 1], sTemplate.size() + 1, 0, npTempSlots};
+        npTempSlots = p;
     }
-    return -1;
+    std::memcpy(p->szName, sTemplate.c_str(), sTemplate.size() + 1);
+    p->bUsed = 1;
+    return p;
 }
 
 void GiveTempSlot(const std::string& sTemp) {
-    for (int i = 0; i < TEMPSLOTS; ++i)
-        if (bTempSlot[i] && sTemp == szTempSlot[i]) bTempSlot[i] = 0;
+    for (TEMPSLOT* p = npTempSlots; p; p = p->npNext)
+        if (p->bUsed && sTemp == p->szName) p->bUsed = 0;
 }
 
 // Closes fp; a temporary file that is not put in place is removed, never left behind.
 int CloseRegistered(FILE* fp, const std::string& sTemp) {
     const int iResult = ::fclose(fp);
-    if (!sTemp.empty()) {
-        ::unlink(sTemp.c_str());
-        GiveTempSlot(sTemp);
-    }
+    DropTemp(sTemp);
     return iResult;
 }
 
@@ -342,7 +345,7 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-std::string OsPath(const char* szPath) {
+std::string SlashPath(const char* szPath) {
     std::string sPath;
     for (const char* p = szPath; *p; ++p) {
         if (IsLead(static_cast<unsigned char>(*p)) && p[1]) {
@@ -352,6 +355,11 @@ std::string OsPath(const char* szPath) {
         }
         sPath += *p == '\\' ? '/' : *p;
     }
+    return sPath;
+}
+
+std::string OsPath(const char* szPath) {
+    const std::string sPath = SlashPath(szPath);
     struct stat st;
     if (sPath.empty() || ::stat(sPath.c_str(), &st) == 0) return sPath;
     return Resolve(sPath);
@@ -373,10 +381,9 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
     if (!bText && std::strcmp(szMode, "wb")) return nullptr;
     const std::string sTarget = WriteTarget(szPath);
     if (Unwritable(sTarget)) return nullptr;
-    std::string sTemp = TempTemplate(sTarget);
-    const int iSlot = TakeTempSlot(sTemp);
-    const int fd = ::mkostemp(iSlot >= 0 ? szTempSlot[iSlot] : sTemp.data(), O_CLOEXEC);
-    if (iSlot >= 0) sTemp = szTempSlot[iSlot];
+    TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(sTarget));
+    const int fd = ::mkostemp(npSlot->szName, O_CLOEXEC);
+    const std::string sTemp = npSlot->szName;
     if (fd < 0) {
         GiveTempSlot(sTemp);
         return nullptr;
@@ -394,15 +401,33 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
 }
 
 int CommitTemp(FILE* fp, const char* szPath) {
+    std::string sTemp;
+    if (SealTemp(fp, sTemp) != 0) return -1;
+    return PlaceTemp(sTemp, szPath);
+}
+
+int SealTemp(FILE* fp, std::string& sTemp) {
     auto it = Registry().find(fp);
-    const std::string sTemp = it == Registry().end() ? std::string() : it->second;
+    sTemp = it == Registry().end() ? std::string() : it->second;
     if (it != Registry().end()) Registry().erase(it);
-    const bool bClosed = ::fclose(fp) == 0;
-    const bool bRenamed =
-        bClosed && !sTemp.empty() && ::rename(sTemp.c_str(), WriteTarget(szPath).c_str()) == 0;
-    if (!bRenamed && !sTemp.empty()) ::unlink(sTemp.c_str());
+    if (::fclose(fp) == 0 && !sTemp.empty()) return 0;
+    DropTemp(sTemp);
+    return -1;
+}
+
+int PlaceTemp(const std::string& sTemp, const char* szPath) {
+    if (::rename(sTemp.c_str(), WriteTarget(szPath).c_str()) == 0) {
+        GiveTempSlot(sTemp);
+        return 0;
+    }
+    DropTemp(sTemp);
+    return -1;
+}
+
+void DropTemp(const std::string& sTemp) {
+    if (sTemp.empty()) return;
+    ::unlink(sTemp.c_str());
     GiveTempSlot(sTemp);
-    return bRenamed ? 0 : -1;
 }
 
 int fclose(FILE* fp) {
@@ -505,8 +530,8 @@ int remove(const char* szPath) {
 }
 
 void RemoveTempFiles() {
-    for (int i = 0; i < TEMPSLOTS; ++i)
-        if (bTempSlot[i]) ::unlink(szTempSlot[i]);
+    for (TEMPSLOT* p = npTempSlots; p; p = p->npNext)
+        if (p->bUsed) ::unlink(p->szName);
 }
 
 } // namespace dos

@@ -13,6 +13,8 @@ namespace dos {
 // that does not exist as written is looked up component by component ignoring the case of ASCII
 // letters (exact match first, then the first match in byte order).
 std::string OsPath(const char* szPath);
+// szPath with each '\' that is not a trail byte as '/', and nothing looked up.
+std::string SlashPath(const char* szPath);
 
 // Opens through OsPath in one of the six modes above; null on failure or for another mode.
 FILE* fopen(const char* szPath, const char* szMode);
@@ -49,6 +51,13 @@ int SkipTextLineUnless(FILE* fp, int iSize, const char* szHead);
 // by fclose or fcloseall instead, or not put in place, it is removed.
 FILE* OpenTemp(const char* szPath, const char* szMode);
 int CommitTemp(FILE* fp, const char* szPath);
+// CommitTemp in two steps, for a file that is put in place later or not at all: SealTemp closes
+// the stream and gives the temporary file's name (0; -1 when the close failed, the file then
+// removed); PlaceTemp renames it over szPath (0, or -1 and the file removed); DropTemp removes
+// it. A sealed file is still removed on a signal (RemoveTempFiles).
+int SealTemp(FILE* fp, std::string& sTemp);
+int PlaceTemp(const std::string& sTemp, const char* szPath);
+void DropTemp(const std::string& sTemp);
 // Removes every temporary file of OpenTemp not yet put in place; safe in a signal handler.
 void RemoveTempFiles();
 

@@ -44,7 +44,8 @@ TEST(ParseOptions, ValuesInBothForms) {
          "MAIN.JCP"},
         {{"--depfile-target=T", "--", "--depfile"}, "(none)", "T", "--depfile"},
         {{"--depfile", "-x.d", "-"}, "-x.d", "(none)", "-"}, // a value may begin with '-'
-        {{"MAIN.JCP", "--depfile", "M.d"}, "(none)", "(none)", "MAIN.JCP"}, // after: ignored
+        {{"MAIN.JCP", "--depfile", "M.d"}, "M.d", "(none)", "MAIN.JCP"}, // anywhere before --
+        {{"--", "MAIN.JCP"}, "(none)", "(none)", "MAIN.JCP"},
     };
     for (const Case& c : kCases) {
         Parsed p = Parse(c.Args);
@@ -54,6 +55,30 @@ TEST(ParseOptions, ValuesInBothForms) {
         EXPECT_EQ(Str(p.Opt.szDepTarget), c.sTarget);
         ASSERT_EQ(p.Opt.Sources.size(), 1u);
         EXPECT_EQ(p.Opt.Sources[0], c.sSource);
+    }
+}
+
+TEST(ParseOptions, SourcesAndDirectoriesAnywhereBeforeTheEnd) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::vector<std::string> Sources;
+        std::string sOutputDir, sConfigDir;
+    } kCases[] = {
+        {{"A.JCP", "-o", "out", "B.JCP"}, {"A.JCP", "B.JCP"}, "out", "(none)"},
+        {{"-oout", "A.JCP"}, {"A.JCP"}, "out", "(none)"},
+        {{"--output-dir=o/d", "--config-dir", "cfg", "A.JCP"}, {"A.JCP"}, "o/d", "cfg"},
+        {{"A.JCP", "--", "-o", "--config-dir=x"},
+         {"A.JCP", "-o", "--config-dir=x"},
+         "(none)",
+         "(none)"},
+    };
+    for (const Case& c : kCases) {
+        Parsed p = Parse(c.Args);
+        SCOPED_TRACE(c.Args[0]);
+        ASSERT_EQ(p.eResult, PARSE_RUN);
+        EXPECT_EQ(std::vector<std::string>(p.Opt.Sources.begin(), p.Opt.Sources.end()), c.Sources);
+        EXPECT_EQ(Str(p.Opt.szOutputDir), c.sOutputDir);
+        EXPECT_EQ(Str(p.Opt.szConfigDir), c.sConfigDir);
     }
 }
 
@@ -69,6 +94,10 @@ TEST(ParseOptions, CallsThatRunNothing) {
         {{"-h", "MAIN.JCP"}, PARSE_HELP, ""},
         {{"--help"}, PARSE_HELP, ""},
         {{"--version", "--bogus"}, PARSE_VERSION, ""},
+        {{"A.JCP", "B.JCP", "--depfile-target", "T"},
+         PARSE_USAGE,
+         "--depfile-target names the target of one source"},
+        {{"-o"}, PARSE_USAGE, "missing directory after option: --output-dir"},
         {{"-x", "MAIN.JCP"}, PARSE_USAGE, "unknown option: -x"},
         {{"--depfiles=x", "MAIN.JCP"}, PARSE_USAGE, "unknown option: --depfiles=x"},
         {{"--depfile"}, PARSE_USAGE, "missing file after option: --depfile"},

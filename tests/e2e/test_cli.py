@@ -18,8 +18,10 @@ class Options(unittest.TestCase):
                     for word in (b"--depfile", b"JP_KATA.CFG", b"JP_HEN.CFG", b"KUGIRI.CFG",
                                  b"TMP", b"SYSERR"):
                         self.assertIn(word, r.out)
+            config = b"Configuration read from %s/\n" % os.path.realpath(c.exe_dir).encode()
+            self.assertIn(config, c.run("--help").out)
             r = c.run("--version")
-            self.assertEqual((r.rc, r.out), (0, e2e.BANNER))
+            self.assertEqual((r.rc, r.out), (0, e2e.BANNER + config))
             self.assertEqual(os.listdir(c.src), [])
             self.assertEqual(c.tmp_files(), [])
 
@@ -45,11 +47,12 @@ class Options(unittest.TestCase):
             self.assertEqual((r.rc, r.out), (0, e2e.BANNER + b"searching -odd.JCP\n"))
             self.assertEqual(c.read("-odd.CPP"), b"x = 1;\r\n")
 
-    def test_arguments_after_the_source_are_ignored(self):
+    def test_options_may_follow_the_source(self):
         with e2e.Case() as c:
             c.write("MAIN.JCP", "x = 1;\n")
-            r = c.run("MAIN.JCP", "--help", "whatever")
+            r = c.run("MAIN.JCP", "--depfile", "MAIN.d")
             self.assertEqual((r.rc, r.out), (0, e2e.BANNER + b"searching MAIN.JCP\n"))
+            self.assertTrue(c.exists("MAIN.d"))
 
 
 class DepFile(unittest.TestCase):

@@ -64,7 +64,9 @@ class ExampleBuild(unittest.TestCase):
     def test_builds_through_the_installed_package(self):
         prefix = os.path.join(self.root, "prefix")
         self.cmake("--install", BUILD_DIR, "--prefix", prefix)
-        for f in ("bin/sovra", "bin/JP_KATA.CFG", "bin/JP_HEN.CFG", "bin/KUGIRI.CFG",
+        self.assertEqual(os.listdir(os.path.join(prefix, "bin")), ["sovra"])
+        for f in ("bin/sovra", "share/sovra/JP_KATA.CFG", "share/sovra/JP_HEN.CFG",
+                  "share/sovra/KUGIRI.CFG",
                   "share/man/man1/sovra.1"):
             self.assertTrue(os.path.exists(os.path.join(prefix, f)), f)
         self.cmake("-S", self.src, "-B", self.build,

@@ -62,9 +62,23 @@ class Configuration(unittest.TestCase):
                       env={"PATH": c.exe_dir + os.pathsep + os.environ.get("PATH", "")})
             self.check_translated(c, r)
 
-    def test_missing_configuration_is_reported_and_the_run_goes_on(self):
+    def test_a_configuration_directory_that_lacks_a_file_is_an_error(self):
         with e2e.Case(config=False) as c:
             c.write("MAIN.JCP", "x = 1;\n")
+            c.set_config("JP_KATA.CFG")
+            p = subprocess.run([c.exe, "MAIN.JCP"], cwd=c.src, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, env=dict(os.environ, TMP=c.tmp + "/"))
+            self.assertEqual((p.returncode, p.stdout), (1, e2e.BANNER))
+            self.assertEqual(p.stderr, b"sovra: configuration directory %s/ lacks KUGIRI.CFG, "
+                             b"JP_HEN.CFG\n" % os.path.realpath(c.exe_dir).encode())
+            self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])
+
+    def test_a_configuration_file_that_can_not_be_read_is_reported_and_the_run_goes_on(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            for name in e2e.CONFIG_FILES:
+                os.remove(os.path.join(c.exe_dir, name))
+                os.mkdir(os.path.join(c.exe_dir, name))
             r = c.run("MAIN.JCP")
             self.assertEqual(r.rc, 1)  # a file of the run could not be read
             exe_dir = os.path.realpath(c.exe_dir).encode()

@@ -62,7 +62,10 @@ TEST(MyErr, LineLayout) {
         std::time_t tAfter = std::time(nullptr);
         std::string sLog = ReadFile("err.log");
         std::remove("err.log");
-        EXPECT_TRUE(sLog == Stamp(tBefore) + c.szTail || sLog == Stamp(tAfter) + c.szTail) << sLog;
+        // time() may lag the clock the log reads by a tick: the second after tAfter counts too.
+        EXPECT_TRUE(sLog == Stamp(tBefore) + c.szTail || sLog == Stamp(tAfter) + c.szTail ||
+                    sLog == Stamp(tAfter + 1) + c.szTail)
+            << sLog;
     }
 }
 
