@@ -174,9 +174,9 @@ class Includes(unittest.TestCase):
             c.write("A.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
             c.write("MAIN.JCP", '#include "A.JHP"\n#include "a.jhp"\n')
             r = c.run("MAIN.JCP")
-            # The shipped delimiters cut the comment "A.JHP(1)" at its parenthesis.
-            self.assertIn(r.out.split(b"\n")[-2], (e2e.out("Same Word [点] in [A.JHP] & [a.jhp]"),
-                                                   e2e.out("Same Word [点] in [a.jhp] & [A.JHP]")))
+            self.assertIn(r.out.split(b"\n")[-2],
+                          (e2e.out("Same Word [点] in [A.JHP(1)] & [a.jhp(1)]"),
+                           e2e.out("Same Word [点] in [a.jhp(1)] & [A.JHP(1)]")))
 
     def test_an_unknown_header_is_reported_once(self):
         with e2e.Case() as c:
