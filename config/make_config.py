@@ -21,8 +21,7 @@ HEN = [
     ("印字", "printf"), ("文字列長", "strlen"),
 ]
 
-# The blank and the C++ punctuation that separates words. The dot is not among them, so that
-# file names stay whole in the dictionary check's report.
+# The blank and the C++ punctuation that separates words; the dot is not among them.
 KUGIRI_HALF = " ;,(){}[]=+-*/<>&|!~:?%^#\"'"
 
 

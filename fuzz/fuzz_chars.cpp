@@ -24,6 +24,10 @@ void CheckStr2Han(const std::string& s) {
     const std::string sDest(szDest.data());
     Check(sDest.size() <= s.size(), "Str2Han grew the text");
     Check(fuzz::IsSubsequence(fuzz::SingleBytes(s), sDest), "Str2Han lost a single-byte character");
+    // The line translator converts in place; a kana and its sound mark take two bytes there.
+    std::vector<char> szInPlace(s.c_str(), s.c_str() + s.size() + 1);
+    Str2Han(szInPlace.data(), szInPlace.data());
+    Check(sDest == szInPlace.data(), "Str2Han in place differs");
 }
 
 // The first character of s whose code is c, walking as every scanner walks.

@@ -116,4 +116,11 @@ std::vector<std::string> Records(JC_DIC& dic) {
     return v;
 }
 
+std::vector<unsigned> Utf8Kana(const std::string& s) {
+    std::vector<unsigned> v;
+    for (size_t i = 0; i + 2 < s.size(); i += 3)
+        v.push_back((s[i] & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu));
+    return v;
+}
+
 } // namespace testutil

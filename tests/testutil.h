@@ -68,5 +68,7 @@ extern const char kKugiri[];
 bool LoadKugiri(const TempDir& dir, const std::string& sContent = kKugiri);
 // Every record of a dictionary as GetRec returns it, line end included.
 std::vector<std::string> Records(JC_DIC& dic);
+// Code points of a UTF-8 string of three-byte characters (kana, full- and half-width).
+std::vector<unsigned> Utf8Kana(const std::string& s);
 
 } // namespace testutil

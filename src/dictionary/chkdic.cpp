@@ -138,25 +138,45 @@ template <class F> void Scan(CHKDIC& ck, LCMEM& A, F OnPair) {
     }
 }
 
-// Record iRecNum split: its whole words iKey and iOther; the number of its words.
-int TakeWords(CHKDIC& ck, JC_DIC& Dic, int iRecNum, int iKey, char* szKey, int iOther,
-              char* szOther) {
+// Record iRecNum split: its whole words iKey and iOther.
+void TakeWords(CHKDIC& ck, JC_DIC& Dic, int iRecNum, int iKey, char* szKey, int iOther,
+               char* szOther) {
     Dic.GetRec(ck.szRec, iRecNum);
     ck.WordStr.SendStr(ck.szRec);
     TakeWord(ck.WordStr, iKey, szKey);
     TakeWord(ck.WordStr, iOther, szOther);
-    return ck.WordStr.GetWordSum();
 }
 
-// The sort keys are cut at 40 bytes: only records whose whole names agree are one name.
+// Record iRecNum into ck.szRec, its word 0 into szWord and its place, the third field whole
+// (FILE(LINE), whatever delimiters the path holds), into szPlace: empty when there is none. A
+// record that cannot be read leaves ck.szRec as it was, and both come from that. True when the
+// record was read.
+bool TakeKata(CHKDIC& ck, JC_DIC& KataDic, int iRecNum, char* szWord, char* szPlace) {
+    const bool bRead = KataDic.GetRec(ck.szRec, iRecNum) == 0;
+    std::memset(szWord, 0, WORDBUF);
+    WORDSTR::GetFirstWord(ck.szRec, szWord);
+    szPlace[RecField(ck.szRec, 2).copy(szPlace, RECBUF - 1)] = '\0';
+    return bRead;
+}
+
+// The sort keys are cut at 40 bytes: only records whose whole names agree are one name, where
+// both were read. The first record's place replaces the record in ck.szRec, so a second record
+// that cannot be read finds a text without a place there: its bracket and the line end are left
+// out.
 void SameKata(CHKDIC& ck, JC_DIC& KataDic) {
-    char szWord[WORDBUF], szCmt[WORDBUF], szWord2[WORDBUF], szCmt2[WORDBUF];
-    int iWordSum = TakeWords(ck, KataDic, GetRecNum(ck.Buff), 0, szWord, 2, szCmt);
-    int iWordSum2 = TakeWords(ck, KataDic, GetRecNum(ck.Buff2), 0, szWord2, 2, szCmt2);
-    if (std::strcmp(szWord, szWord2) != 0) return;
+    char szWord[WORDBUF], szPlace[RECBUF], szWord2[WORDBUF], szPlace2[RECBUF];
+    const bool bRead = TakeKata(ck, KataDic, GetRecNum(ck.Buff), szWord, szPlace);
+    if (*szPlace) {
+        std::memset(ck.szRec, 0, RECBUF);
+        std::strcpy(ck.szRec, szPlace);
+    }
+    const bool bRead2 = TakeKata(ck, KataDic, GetRecNum(ck.Buff2), szWord2, szPlace2);
+    if (bRead && bRead2 && std::strcmp(szWord, szWord2) != 0) return;
+    // A record that could not be read is known by its key alone.
+    if (!bRead) std::snprintf(szWord, WORDBUF, "%.*s", SORTWORDBUF - 1, ck.Buff);
     std::printf("Same Word [%s] in ", szWord);
-    if (iWordSum > 2) std::printf("[%s] & ", szCmt);
-    if (iWordSum2 > 2) std::printf("[%s]\n", szCmt2);
+    if (*szPlace) std::printf("[%s] & ", szPlace);
+    if (*szPlace2) std::printf("[%s]\n", szPlace2);
 }
 
 // Two variable records that share word iKey and differ in word iOther, whole words compared.

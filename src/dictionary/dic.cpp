@@ -412,6 +412,11 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
     return 0;
 }
 
+std::string_view RecField(const char* _szRec, int _iField) {
+    const char* np = FieldStart(_szRec, _iField);
+    return np ? FieldAt(np) : std::string_view();
+}
+
 // _szData holds as many bytes as _szRec (a field never outgrows its record) and arrives
 // zero-filled: no terminator is written.
 int JC_DIC::GetField(int _iFieldEntry, const char* _szRec, char* _szData) {

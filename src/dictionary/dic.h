@@ -77,6 +77,10 @@ class DICMIRROR {
     size_t iTaken = 0;
 };
 
+// Field _iField of the record _szRec, fields cut at commas only (the last one ends at the line
+// end); empty when the record ends first.
+std::string_view RecField(const char* _szRec, int _iField);
+
 // Closes the dictionary file that appending keeps open between records (it holds every record
 // already), so that a close of all streams after it counts only the others.
 void CloseDicFiles();

@@ -35,10 +35,11 @@ inline bool IsCharStart(const char* s, long iFrom, long i) {
     return ((i - k) & 1) == 0 || s[i] == '\0';
 }
 
-// szSrc into szDest with every double-byte character whose code Half maps to a single byte
-// (Half(code) >= 0) replaced by that byte; every other byte stays. Next(szSrc, i) is the first
-// byte from i on that may lead a replaced code, or the terminator: the bytes between are
-// copied whole. szDest may be szSrc, since the result is never longer.
+// szSrc into szDest with every double-byte character whose code Half replaces (Half(code) >= 0)
+// replaced by the low byte of Half's result, followed by its second byte (bits 8-15) when that is
+// not zero; every other byte stays. Next(szSrc, i) is the first byte from i on that may lead a
+// replaced code, or the terminator: the bytes between are copied whole. szDest may be szSrc,
+// since the result is never longer.
 template <class NEXT, class HALF>
 void ReplacePairs(char* szDest, const char* szSrc, NEXT Next, HALF Half) {
     long iFrom = 0;   // a byte known to begin a character
@@ -58,6 +59,7 @@ void ReplacePairs(char* szDest, const char* szSrc, NEXT Next, HALF Half) {
             if (szDest != szSrc + iCopied) std::memmove(szDest, szSrc + iCopied, i - iCopied);
             szDest += i - iCopied;
             *szDest++ = static_cast<char>(iHan);
+            if (iHan > 0xFF) *szDest++ = static_cast<char>(iHan >> 8);
             iCopied = i + 2;
         }
         iFrom = i += 2;

@@ -1,4 +1,5 @@
-// Brings a string to half width: letters, digits, symbols and kana; kanji stay.
+// Brings a string to half width: letters, digits, symbols and kana (a voiced kana as the kana
+// and its sound mark, デ as ﾃﾞ); kanji stay.
 #pragma once
 
 // szDest is at least as long as szSrc, or is szSrc: the result is never longer, and is written

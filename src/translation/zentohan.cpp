@@ -29,9 +29,13 @@ constexpr Punct kPunct[] = {{0x8142, 0xA1}, {0x8175, 0xA2}, {0x8176, 0xA3}, {0x8
 
 } // namespace
 
+unsigned short Hira2Kata(unsigned short c) {
+    if (c < 0x829F || c > 0x82F1) return c;
+    return static_cast<unsigned short>(c + (c <= 0x82DD ? 0xA1 : 0xA2));
+}
+
 unsigned short zentohan(unsigned short c) {
-    if (c >= 0x829F && c <= 0x82F1)
-        c = static_cast<unsigned short>(c + (c <= 0x82DD ? 0xA1 : 0xA2));
+    c = Hira2Kata(c);
     if (c >= 0x8340 && c <= 0x8396) return c == 0x837F ? c : kKata[c - 0x8340];
     if (c > 0x8396) return c;
     for (int i = 0; i < 95; ++i)

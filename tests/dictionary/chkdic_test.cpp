@@ -29,9 +29,16 @@ struct Outcome {
     std::string sOut;
 };
 
-// Single-byte delimiters with the comma and without the parentheses and the dot, so that a
-// comment such as A.JCP(3) is one word; the full-width blank on line 2.
+// Single-byte delimiters with the comma, which cuts the names of a record, and without the
+// parentheses and the dot; the full-width blank on line 2.
 const char kKugiri[] = " ;,{}[]=+-*/<>&|!~:?%^#\"'\r\n\x81\x40\r\n";
+
+// The sort leaves the order of two records with equal words open.
+struct Case {
+    const char* szName;
+    std::vector<Entry> kata, hensu;
+    std::vector<std::string> outputs; // any one of them
+};
 
 class ChackDicTest : public ::testing::Test {
   protected:
@@ -46,6 +53,10 @@ class ChackDicTest : public ::testing::Test {
     Outcome Check(const std::vector<Entry>& kata, const std::vector<Entry>& hensu, F Damage) {
         dos::ResetTmpnam(); // the type dictionary is TMP1.$$$, the variable one TMP2.$$$
         JC_DIC KataDic, HensuDic;
+        if (!sKataCfg.empty()) {
+            testutil::WriteFile(dir / "JP_KATA.CFG", sKataCfg);
+            KataDic.ReadConstData((dir / "JP_KATA.CFG").c_str());
+        }
         for (const Entry& e : kata)
             KataDic.SendData(e.sJ.c_str(), e.sC.c_str(), e.sCmt.c_str());
         for (const Entry& e : hensu)
@@ -60,6 +71,20 @@ class ChackDicTest : public ::testing::Test {
         return Check(kata, hensu, [] {});
     }
 
+    // Each case's output is one of its outputs; the arrays' file is gone, nothing was logged.
+    template <size_t N> void CheckCases(const Case (&kCases)[N]) {
+        for (const Case& c : kCases) {
+            Outcome o = Check(c.kata, c.hensu);
+            EXPECT_EQ(o.iResult, 0) << c.szName;
+            EXPECT_FALSE(testutil::Exists(dir / "SysLCMEM.Tmp")) << "the arrays' file is removed";
+            EXPECT_NE(std::find(c.outputs.begin(), c.outputs.end(), o.sOut), c.outputs.end())
+                << c.szName << ": " << o.sOut;
+        }
+        EXPECT_EQ(testutil::ReadFile(dir / "err.log"), "");
+    }
+
+    // Loaded into the type dictionary before its records, when not empty.
+    std::string sKataCfg;
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
     testutil::EnvVar sysErr{"SYSERR", (dir / "err.log").c_str()};
@@ -72,13 +97,6 @@ std::string SameWord(const std::string& sWord, const std::string& s1, const std:
 std::string DiffReport(const std::string& sRec1, const std::string& sRec2) {
     return "different word use same mean \n    " + sRec1 + "\n    " + sRec2 + "\n\n";
 }
-
-// The sort leaves the order of two records with equal words open.
-struct Case {
-    const char* szName;
-    std::vector<Entry> kata, hensu;
-    std::vector<std::string> outputs; // any one of them
-};
 
 TEST_F(ChackDicTest, ReportsNeighboursWithEqualWords) {
     const std::string sL40(40, 'L');
@@ -132,14 +150,57 @@ TEST_F(ChackDicTest, ReportsNeighboursWithEqualWords) {
           SameWord(sL50, "a", "b") + DiffReport(kTen + "," + sL40 + "B", kTen + "," + sL40 + "A"),
           SameWord(sL50, "b", "a") + DiffReport(kTen + "," + sL40 + "B", kTen + "," + sL40 + "A")}},
     };
-    for (const Case& c : kCases) {
-        Outcome o = Check(c.kata, c.hensu);
-        EXPECT_EQ(o.iResult, 0) << c.szName;
-        EXPECT_FALSE(testutil::Exists(dir / "SysLCMEM.Tmp")) << "the arrays' file is removed";
-        EXPECT_NE(std::find(c.outputs.begin(), c.outputs.end(), o.sOut), c.outputs.end())
-            << c.szName << ": " << o.sOut;
-    }
-    EXPECT_EQ(testutil::ReadFile(dir / "err.log"), "");
+    CheckCases(kCases);
+}
+
+// The place is the record's third field whole, as the comma alone cuts it: the shipped
+// delimiters (parentheses, slash, blank) leave it as it is.
+TEST_F(ChackDicTest, ThePlaceIsTheWholeThirdField) {
+    ASSERT_EQ(WORDSTR().SendKugiriFileName(testutil::ConfigFile("KUGIRI.CFG").c_str()), 0);
+    const std::string sAbs = "/home/user/my src/C.JHP(7)";
+    const std::string sDeep = "deep/deep/deep/deep/deep/deep/deep/deep/deep/E.JHP(100)";
+    const Case kCases[] = {
+        {"relative places",
+         {{kTen, "POINT", "inc/A.JHP(3)"}, {kTen, "PNT", "../B.JHP(12)"}},
+         {},
+         {SameWord(kTen, "inc/A.JHP(3)", "../B.JHP(12)"),
+          SameWord(kTen, "../B.JHP(12)", "inc/A.JHP(3)")}},
+        {"an absolute place with a blank, a place of more than 40 bytes",
+         {{kTen, "POINT", sAbs}, {kTen, "PNT", sDeep}},
+         {},
+         {SameWord(kTen, sAbs, sDeep), SameWord(kTen, sDeep, sAbs)}},
+        {"the third field, not the third word: an empty ASCII name, a comma in the comment",
+         {{kTen, "", "A.JHP(1)"}, {kTen, "PNT", "x,y(2)"}},
+         {},
+         {SameWord(kTen, "A.JHP(1)", "x"), SameWord(kTen, "x", "A.JHP(1)")}},
+        {"the variable report shows the records as stored",
+         {},
+         {{kTen, "POINT", "inc/A.JHP(3)"}, {kTen, "PNT", "../B.JHP(12)"}},
+         {DiffReport(kTen + ",POINT,inc/A.JHP(3)", kTen + ",PNT,../B.JHP(12)"),
+          DiffReport(kTen + ",PNT,../B.JHP(12)", kTen + ",POINT,inc/A.JHP(3)")}},
+    };
+    CheckCases(kCases);
+}
+
+// A constant file whose last line has no line end takes the first record added after it into
+// that line, so the count is one more than the lines: the last record cannot be read, and its
+// sort word is that of the record before it, read last. The first record's place is then what
+// the record buffer holds, a text without a place of its own: the second bracket and the line
+// end are left out. In the other order the unreadable record shows the place of the record read
+// before it, the second of the pair before.
+TEST_F(ChackDicTest, ARecordThatCannotBeReadShowsNoPlace) {
+    const std::string sSen = "\x90\xFC"; // 線
+    sKataCfg = "A,X,a1\r\nA,Y,a2\r\n" + kTen + ",POINT,inc/A.JHP(3),";
+    Outcome o = Check({{sSen, "LINE", "MAIN.JCP(1)"}}, {});
+    EXPECT_EQ(o.iResult, 0);
+    const std::string sSame = "Same Word [" + kTen + "] in [";
+    const std::vector<std::string> outputs = {
+        SameWord("A", "a1", "a2") + sSame + "inc/A.JHP(3)] & ",
+        SameWord("A", "a2", "a1") + sSame + "inc/A.JHP(3)] & ",
+        SameWord("A", "a1", "a2") + sSame + "a2] & [inc/A.JHP(3)]\n",
+        SameWord("A", "a2", "a1") + sSame + "a1] & [inc/A.JHP(3)]\n",
+    };
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), o.sOut), outputs.end()) << o.sOut;
 }
 
 TEST_F(ChackDicTest, ReportsComeInOrderOfTheSortedWord) {

@@ -4,14 +4,16 @@ import unittest
 
 import e2e
 
-# The shipped delimiters without the parentheses, so that a record's comment FILE(LINE) is one
-# word of the report.
-KUGIRI = " ;,{}[]=+-*/<>&|!~:?%^#\"'\n　，\n"
+
+def same_word(word, place1, place2):
+    """The type report in either order of its two records, which the sort leaves open."""
+    return (e2e.out("Same Word [%s] in [%s] & [%s]\n" % (word, place1, place2)),
+            e2e.out("Same Word [%s] in [%s] & [%s]\n" % (word, place2, place1)))
 
 
 class Check(unittest.TestCase):
     def run_case(self, header, source):
-        with e2e.Case(kata="整数,int\n", hen="", kugiri=KUGIRI) as c:
+        with e2e.Case(kata="整数,int\n", hen="") as c:
             c.write("UTIL.JHP", header)
             c.write("MAIN.JCP", source)
             r = c.run("MAIN.JCP")
@@ -26,8 +28,7 @@ class Check(unittest.TestCase):
                               "MAIN.JCP(3):undefined symbol 未定義\n")
         self.assertTrue(out.startswith(e2e.BANNER + translation), out)
         self.assertIn(out[len(e2e.BANNER + translation):],
-                      (e2e.out("Same Word [点] in [UTIL.JHP(1)] & [MAIN.JCP(2)]\n"),
-                       e2e.out("Same Word [点] in [MAIN.JCP(2)] & [UTIL.JHP(1)]\n")))
+                      same_word("点", "UTIL.JHP(1)", "MAIN.JCP(2)"))
 
     def test_variables_paired_inconsistently_both_ways(self):
         out = self.run_case("整数 位置; // POS\n整数 個数; // Count\n",
@@ -51,6 +52,51 @@ class Check(unittest.TestCase):
     def test_consistent_names_give_no_report(self):
         out = self.run_case("整数 位置; // POS\n", '#include "UTIL.JHP"\n整数 位置; // POS\n')
         self.assertEqual(out, e2e.BANNER + e2e.out("searching UTIL.JHP\nsearching MAIN.JCP\n"))
+
+
+class Places(unittest.TestCase):
+    """The place of a type record is its third field whole: the shipped delimiters (parentheses
+    and the slash among them) do not cut it."""
+
+    def test_relative_and_absolute_places(self):
+        with e2e.Case(kata="整数,int\n", hen="") as c:
+            c.write("inc/A.JHP", "// a\n// b\nｓｔｒｕｃｔ 点 { // POINT\n")
+            c.write("../B.JHP", "//\n" * 11 + "ｓｔｒｕｃｔ 点 { // PNT\n")
+            absolute = c.path("C.JHP")
+            c.write(absolute, "ｓｔｒｕｃｔ 線 { // LINE\n")
+            c.write("MAIN.JCP", '#include "inc/A.JHP"\n#include "../B.JHP"\n#include "%s"\n'
+                                "ｓｔｒｕｃｔ 線 { // SEGMENT\n" % absolute)
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            searching = e2e.BANNER + e2e.out("searching inc/A.JHP\nsearching ../B.JHP\n"
+                                             "searching %s\nsearching MAIN.JCP\n" % absolute)
+            self.assertTrue(r.out.startswith(searching), r.out)
+            # 線 sorts before 点.
+            line, point = r.out[len(searching):].split(b"\n", 1)
+            # A type record holds 39 bytes of its place, however long the temporary directory.
+            self.assertIn(line + b"\n", same_word("線", (absolute + "(1)")[:39], "MAIN.JCP(4)"))
+            self.assertIn(point, same_word("点", "inc/A.JHP(3)", "../B.JHP(12)"))
+
+    def test_a_record_that_can_not_be_read_shows_no_place(self):
+        # The last constant line has no line end, so the first declared record joins it: the
+        # count is one more than the lines, and the last record can't be read. Its sort word is
+        # that of the record before it, which was read last; where it comes second in the pair,
+        # its bracket and the line end are left out, so the output ends in "& ". Where it comes
+        # first, it shows the place of the record read before it, the second one of the pair
+        # before.
+        kata = "円,CIRCLE,inc/A.JHP(3)\n円,CIRC,../B.JHP(12)\n点,POINT,P.JHP(1),"
+        with e2e.Case(kata=kata, hen="") as c:
+            c.write("MAIN.JCP", "ｓｔｒｕｃｔ 線 { // LINE\n")
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(c.tmp_files(), [])
+        searching = e2e.BANNER + e2e.out("searching MAIN.JCP\nMAIN.JCP(1):undefined symbol 線\n")
+        self.assertTrue(r.out.startswith(searching), r.out)
+        circle, point = r.out[len(searching):].split(b"\n", 1)
+        self.assertIn(circle + b"\n", same_word("円", "inc/A.JHP(3)", "../B.JHP(12)"))
+        second = circle[circle.rindex(b"[") + 1:-1].decode("cp932")
+        self.assertIn(point, (e2e.out("Same Word [点] in [P.JHP(1)] & "),
+                              e2e.out("Same Word [点] in [%s] & [P.JHP(1)]\n" % second)))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 test, and the lines as they are read and written."""
 import os
 import time
+import unicodedata
 import unittest
 
 import e2e
@@ -33,7 +34,7 @@ class Translation(unittest.TestCase):
         ("日付型 今日; // Today", "DATE Today;".ljust(41) + "//  今日"),
         ("未定義 = 0;", "未定義 = 0;"),
         ("ｆｏｏ = 0;", "foo = 0;"),
-        ('あいう = "データ";', 'ｱｲｳ = "ﾃｰﾀ";'),
+        ('あいう = "データ";', 'ｱｲｳ = "ﾃﾞｰﾀ";'),
         ("x = 1; /* 個数 */ 個数 = 2;", "x = 1; /* 個数 */ 個数 = 2;"),
         ("個数，値 = 0;", "Count,値 = 0;"),
         ("日付Date = 0;", "日付Date = 0;"),
@@ -59,6 +60,35 @@ class Translation(unittest.TestCase):
             self.assertEqual(c.read("MAIN.CPP"),
                              e2e.sjis("".join(o + "\n" for _, o in self.LINES)))
             self.assertEqual(c.tmp_files(), [])
+
+    def test_every_kana_keeps_its_sound(self):
+        # Every full-width kana of Shift JIS, a line each. Its half-width form read back by
+        # Unicode's compatibility mapping (NFKC, which joins a sound mark to the kana before it)
+        # is the kana itself, as katakana; the five without a half-width form take the nearest.
+        nearest = {"ヮ": "ﾜ", "ヰ": "ｲ", "ヱ": "ｴ", "ヵ": "ｶ", "ヶ": "ｹ"}
+        kana = []
+        for u in list(range(0x3041, 0x3097)) + list(range(0x30A1, 0x30F7)):
+            try:
+                chr(u).encode("cp932")
+                kana.append(chr(u))
+            except UnicodeEncodeError:
+                pass
+        self.assertEqual(len(kana), 83 + 86)
+        with e2e.Case(kata="", hen="", kugiri=KUGIRI) as c:
+            c.write("MAIN.JCP", "".join(k + "\n" for k in kana))
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            lines = c.read("MAIN.CPP").decode("cp932").split("\r\n")
+        self.assertEqual(len(lines), len(kana) + 1)
+        for k, han in zip(kana, lines):
+            kata = chr(ord(k) + 0x60) if k < "\u30A0" else k
+            self.assertTrue(all("\uFF61" <= h <= "\uFF9F" for h in han), (k, han))
+            if kata in nearest:
+                self.assertEqual(han, nearest[kata], k)
+            else:
+                self.assertEqual(unicodedata.normalize("NFKC", han), kata, k)
+        # ガ to ド, バ to ポ, ヴ and their hiragana (Shift JIS has no ゔ).
+        self.assertEqual(sum(len(han) == 2 for han in lines), 26 + 25)
 
     def test_include_line_names_the_translated_header(self):
         with e2e.Case() as c:
@@ -144,9 +174,9 @@ class Includes(unittest.TestCase):
             c.write("A.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
             c.write("MAIN.JCP", '#include "A.JHP"\n#include "a.jhp"\n')
             r = c.run("MAIN.JCP")
-            # The shipped delimiters cut the comment "A.JHP(1)" at its parenthesis.
-            self.assertIn(r.out.split(b"\n")[-2], (e2e.out("Same Word [点] in [A.JHP] & [a.jhp]"),
-                                                   e2e.out("Same Word [点] in [a.jhp] & [A.JHP]")))
+            self.assertIn(r.out.split(b"\n")[-2],
+                          (e2e.out("Same Word [点] in [A.JHP(1)] & [a.jhp(1)]"),
+                           e2e.out("Same Word [点] in [a.jhp(1)] & [A.JHP(1)]")))
 
     def test_an_unknown_header_is_reported_once(self):
         with e2e.Case() as c:

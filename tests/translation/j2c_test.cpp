@@ -178,8 +178,9 @@ TEST_F(J2CTest, WordsAreLookedUpOrReported) {
          Undefined("未定義") + Undefined("未定義")},
         // Full-width letters are no Japanese word: not reported, brought to ASCII.
         {Sj("ｆｏｏ = 0;\n"), "foo = 0;\n", ""},
-        // String literals are translated like any text; kana go to half width.
-        {Sj("あいう = \"データ\";\n"), Sj("ｱｲｳ = \"ﾃｰﾀ\";\n"),
+        // String literals are translated like any text; kana go to half width, a voiced one
+        // with its sound mark.
+        {Sj("あいう = \"データ\";\n"), Sj("ｱｲｳ = \"ﾃﾞｰﾀ\";\n"),
          Undefined("あいう") + Undefined("データ")},
         // The full-width comma ends a word; a word ends at the first single byte.
         {Sj("個数，値 = 0;\n"), Sj("Count,値 = 0;\n"), Undefined("値")},

@@ -4,17 +4,10 @@
 
 #include <vector>
 
+#include "testutil.h"
 #include "translation/bsknhtoz.h"
 
 namespace {
-
-// Code points of a UTF-8 string of three-byte characters (the kana).
-std::vector<unsigned> Utf8Kana(const char* s) {
-    std::vector<unsigned> v;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; p += 3)
-        v.push_back((p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu));
-    return v;
-}
 
 // The half-width form of each full-width katakana, in Shift JIS order (0x8340-0x8396 without
 // 0x837F), as text: a kana with a voicing mark loses it.
@@ -32,9 +25,9 @@ std::vector<unsigned char> HalfWidthOfKatakana() {
     };
     std::vector<unsigned> vFull, vHalf;
     for (const auto& row : kRows) {
-        for (unsigned u : Utf8Kana(row[0]))
+        for (unsigned u : testutil::Utf8Kana(row[0]))
             vFull.push_back(u);
-        for (unsigned u : Utf8Kana(row[1]))
+        for (unsigned u : testutil::Utf8Kana(row[1]))
             vHalf.push_back(u);
     }
     // The rows hold U+30A1 to U+30F6 in order, which is the Shift JIS order.
