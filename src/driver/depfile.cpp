@@ -54,18 +54,6 @@ std::string Rules(const std::string& sTarget) {
     return s;
 }
 
-// Written whole or not at all, so that make never reads half a rule.
-int WriteAtomically(const char* szPath, const std::string& sText) {
-    FILE* fp = dos::OpenTemp(szPath, "wb");
-    if (!fp) return -1;
-    const bool bWritten = std::fwrite(sText.data(), 1, sText.size(), fp) == sText.size();
-    if (!bWritten) {
-        dos::fclose(fp); // removes the temporary file
-        return -1;
-    }
-    return dos::CommitTemp(fp, szPath);
-}
-
 // Absolute, so that make and CMake find the file from any directory.
 std::string Absolute(const char* szPath) {
     std::string s = dos::OsPath(szPath);
@@ -94,7 +82,8 @@ int WriteDepFile(const char* szDepFile, const char* szSource) {
     if (!*szExt) return -1;
     char szTarget[PATHBUF] = {};
     if (JcpName2CppName(szTarget, szSource) != 0) return -1;
-    if (WriteAtomically(szDepFile, Rules(Absolute(szTarget))) == 0) return 0;
+    // Written whole or not at all, so that make never reads half a rule.
+    if (dos::WriteWhole(szDepFile, Rules(Absolute(szTarget))) == 0) return 0;
     std::printf("Dependency File Write Err %s\n", szDepFile);
     return -1;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 namespace dos {
 
@@ -27,6 +28,9 @@ bool IsOpen(FILE* fp);
 int remove(const char* szPath);
 // Writes all n bytes to fd, going on after interruptions; false on a failure.
 bool WriteAll(int fd, const char* p, size_t n);
+// Reads up to n bytes from fd, going on after interruptions: the count, 0 at the end, -1 on a
+// failure (errno tells which).
+ssize_t ReadSome(int fd, char* p, size_t n);
 
 // The next line of a text stream that dos::fopen opened for reading, as fgets(szBuf, iSize, fp)
 // gives it (iSize at least 2), taken without stdio's per-line work: 1 with the line in szBuf
@@ -49,5 +53,7 @@ int SkipTextLineUnless(FILE* fp, int iSize, const char* szHead);
 // instead, or not put in place, it is removed.
 FILE* OpenTemp(const char* szPath, const char* szMode);
 int CommitTemp(FILE* fp, const char* szPath);
+// sText as the whole content of szPath, in binary mode through OpenTemp and CommitTemp; 0 or -1.
+int WriteWhole(const char* szPath, const std::string& sText);
 
 } // namespace dos
