@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/depfile.h"
+#include "driver/namemap.h"
 #include "driver/srcfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/sjisterm.h"
@@ -15,6 +16,7 @@ const char kUsage[] = "Usage: sovra [--depfile FILE] [--] SOURCE.JCP\n";
 
 void PrintHelp() {
     std::printf("%s", kUsage);
+    std::printf("       sovra --restore-names MAP [FILE...]\n");
     std::printf(
         "Translates SOURCE and the .JHP headers it includes into C++ beside them\n"
         "(SOURCE.CPP, header.HPP), replacing the declared Japanese names.\n"
@@ -24,6 +26,10 @@ void PrintHelp() {
         "      --version     show the version and exit\n"
         "      --depfile FILE  after the run, write a make dependency file for the output\n"
         "  --                end of the options: the next argument is the source\n"
+        "      --restore-names MAP [FILE...]\n"
+        "                    copy FILE, or standard input, to standard output with every\n"
+        "                    ASCII name of the name map MAP replaced by its Japanese name:\n"
+        "                    c++ -c MAIN.CPP 2>&1 | sovra --restore-names app.map\n"
         "\n"
         "Configuration files, read from the directory of the sovra binary:\n"
         "  JP_KATA.CFG       constant type names, one \"Japanese,ASCII\" a line\n"
@@ -78,6 +84,9 @@ int ParseOptions(int argc, char** argv, const char*& szDepFile, int& iStatus) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A filter of its own: no banner, nothing on standard output but the text.
+    const int iRestored = RestoreNames(argc, argv);
+    if (iRestored >= 0) return iRestored;
     sjisterm::ConvertStdoutForTerminal();
     std::printf("SOVRA Version 1.2\n");
     const char* szDepFile = nullptr;
