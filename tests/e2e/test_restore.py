@@ -137,6 +137,16 @@ class Errors(unittest.TestCase):
                              (1, "個数\n".encode(), b"sovra: none.log: No such file or directory\n"
                               b"sovra: dir: Is a directory\n"))
 
+    def test_unwritable_output(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        with e2e.Case() as c, open("/dev/full", "wb") as full:
+            c.write("app.map", map_text(NAMES))
+            p = subprocess.run([c.exe, "--restore-names", "app.map"], cwd=c.src, input=b"count",
+                               stdout=full, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((p.returncode, p.stderr),
+                             (1, b"sovra: standard output: No space left on device\n"))
+
     def test_usage_errors(self):
         with e2e.Case() as c:
             c.write("app.map", map_text(NAMES))
