@@ -33,25 +33,14 @@ std::string Rules(const std::string& sTarget) {
     return s;
 }
 
-// Written whole or not at all, so that make never reads half a rule.
-int WriteAtomically(const char* szPath, const std::string& sText) {
-    FILE* fp = dos::OpenTemp(szPath, "wb");
-    if (!fp) return -1;
-    const bool bWritten = std::fwrite(sText.data(), 1, sText.size(), fp) == sText.size();
-    if (!bWritten) {
-        dos::fclose(fp); // removes the temporary file
-        return -1;
-    }
-    return dos::CommitTemp(fp, szPath);
-}
-
 } // namespace
 
 int WriteDepFile(const char* szDepFile, const char* szTarget) {
     const std::string sTarget = szTarget ? std::string(szTarget) : RunTarget();
     // A source without an output name was reported by the run already.
     if (sTarget.empty()) return -1;
-    if (WriteAtomically(szDepFile, Rules(sTarget)) == 0) return 0;
+    // Written whole or not at all, so that make never reads half a rule.
+    if (dos::WriteWhole(szDepFile, Rules(sTarget)) == 0) return 0;
     std::printf("Dependency File Write Err %s\n", szDepFile);
     RunFail(RF_WRITE);
     return -1;

@@ -6,6 +6,7 @@
 
 #include "driver/config.h"
 #include "driver/depfile.h"
+#include "driver/namemap.h"
 #include "driver/outpath.h"
 #include "driver/runopt.h"
 #include "driver/srcfile.h"
@@ -19,6 +20,7 @@ const char kUsage[] = "Usage: sovra [OPTION]... [--] SOURCE.JCP...\n";
 
 void PrintHelp(const std::string& sConfig) {
     std::printf("%s", kUsage);
+    std::printf("       sovra --restore-names MAP [FILE...]\n");
     std::printf(
         "Translates each SOURCE and the .JHP headers it includes into C++ (SOURCE.CPP,\n"
         "header.HPP), replacing the declared Japanese names. Each SOURCE is a run of its own.\n"
@@ -36,6 +38,11 @@ void PrintHelp(const std::string& sConfig) {
         "      --depfile-target NAME  the target of the dependency file (default: the\n"
         "                    output of SOURCE, as the run names it)\n"
         "  --                end of the options: every argument after it is a source\n"
+        "      --restore-names MAP [FILE...]\n"
+        "                    as the first argument: copy FILE, or standard input, to\n"
+        "                    standard output with every ASCII name of the name map MAP\n"
+        "                    replaced by its Japanese name, e.g.\n"
+        "                    c++ -c MAIN.CPP 2>&1 | sovra --restore-names app.map\n"
         "\n"
         "Configuration files (--config-dir DIR, else $SOVRA_CONFIG_DIR, else beside the\n"
         "sovra binary, else ../share/sovra beside it):\n"
@@ -103,6 +110,9 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) 
 } // namespace
 
 int main(int argc, char** argv) {
+    // A filter of its own: no banner, nothing on standard output but the text.
+    const int iRestored = RestoreNames(argc, argv);
+    if (iRestored >= 0) return iRestored;
     sjisterm::ConvertStdoutForTerminal();
     std::printf("SOVRA Version 1.2\n");
     RUNOPT Opt;

@@ -31,6 +31,14 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return true;
 }
 
+ssize_t ReadSome(int fd, char* p, size_t n) {
+    ssize_t r;
+    do {
+        r = ::read(fd, p, n);
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
+
 namespace {
 
 constexpr char CTRLZ = 0x1A;
@@ -105,14 +113,6 @@ void FindZero(TextFile* tf) {
     tf->iZero = np ? static_cast<size_t>(static_cast<const char*>(np) - tf->Raw) : tf->iLen;
 }
 
-ssize_t ReadRetry(int fd, char* p, size_t n) {
-    ssize_t r;
-    do {
-        r = ::read(fd, p, n);
-    } while (r < 0 && errno == EINTR);
-    return r;
-}
-
 // At least iWant bytes in Raw[iPos, iLen) where the file still has them: what is left moves to
 // the front and more is read behind it.
 void Refill(TextFile* tf, size_t iWant) {
@@ -121,7 +121,7 @@ void Refill(TextFile* tf, size_t iWant) {
         tf->iLen -= tf->iPos;
         tf->iZero -= tf->iPos;
         tf->iPos = 0;
-        ssize_t r = ReadRetry(tf->fd, tf->Raw + tf->iLen, sizeof tf->Raw - tf->iLen);
+        ssize_t r = ReadSome(tf->fd, tf->Raw + tf->iLen, sizeof tf->Raw - tf->iLen);
         if (r <= 0) {
             tf->bEnd = true;
             tf->bError = r < 0;
@@ -428,6 +428,16 @@ void DropTemp(const std::string& sTemp) {
     if (sTemp.empty()) return;
     ::unlink(sTemp.c_str());
     GiveTempSlot(sTemp);
+}
+
+int WriteWhole(const char* szPath, const std::string& sText) {
+    FILE* fp = OpenTemp(szPath, "wb");
+    if (!fp) return -1;
+    if (std::fwrite(sText.data(), 1, sText.size(), fp) != sText.size()) {
+        dos::fclose(fp); // removes the temporary file
+        return -1;
+    }
+    return CommitTemp(fp, szPath);
 }
 
 int fclose(FILE* fp) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <sys/types.h>
 
 namespace dos {
 
@@ -29,6 +30,9 @@ bool IsOpen(FILE* fp);
 int remove(const char* szPath);
 // Writes all n bytes to fd, going on after interruptions; false on a failure.
 bool WriteAll(int fd, const char* p, size_t n);
+// Reads up to n bytes from fd, going on after interruptions: the count, 0 at the end, -1 on a
+// failure (errno tells which).
+ssize_t ReadSome(int fd, char* p, size_t n);
 
 // The next line of a text stream that dos::fopen opened for reading, as fgets(szBuf, iSize, fp)
 // gives it (iSize at least 2), taken without stdio's per-line work: 1 with the line in szBuf
@@ -60,5 +64,7 @@ int PlaceTemp(const std::string& sTemp, const char* szPath);
 void DropTemp(const std::string& sTemp);
 // Removes every temporary file of OpenTemp not yet put in place; safe in a signal handler.
 void RemoveTempFiles();
+// sText as the whole content of szPath, in binary mode through OpenTemp and CommitTemp; 0 or -1.
+int WriteWhole(const char* szPath, const std::string& sText);
 
 } // namespace dos

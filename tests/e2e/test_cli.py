@@ -15,8 +15,8 @@ class Options(unittest.TestCase):
                     r = c.run(*args)
                     self.assertEqual(r.rc, 0)
                     self.assertTrue(r.out.startswith(e2e.BANNER + b"Usage: sovra "), r.out)
-                    for word in (b"--depfile", b"JP_KATA.CFG", b"JP_HEN.CFG", b"KUGIRI.CFG",
-                                 b"TMP", b"SYSERR"):
+                    for word in (b"--depfile", b"--restore-names", b"JP_KATA.CFG", b"JP_HEN.CFG",
+                                 b"KUGIRI.CFG", b"TMP", b"SYSERR"):
                         self.assertIn(word, r.out)
             config = b"Configuration read from %s/\n" % os.path.realpath(c.exe_dir).encode()
             self.assertIn(config, c.run("--help").out)

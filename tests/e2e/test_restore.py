@@ -1,0 +1,163 @@
+"""sovra --restore-names: a compiler's log and other text read back in the Japanese names."""
+import os
+import re
+import shutil
+import subprocess
+import unittest
+
+import e2e
+
+HEADER = "kind\tjapanese\tascii\tdeclared\n"
+# ASCII name -> Japanese name, as a run of a source with these declarations would map them.
+NAMES = [("constant", "整数", "int", ""), ("constant", "主", "main", ""),
+         ("variable", "合計", "total", "MAIN.JCP:1"), ("variable", "個数", "count", "MAIN.JCP:3"),
+         ("variable", "甲", "A", "MAIN.JCP:4")]
+
+
+def map_text(rows):
+    return (HEADER + "".join("\t".join(row) + "\n" for row in rows)).encode("utf-8")
+
+
+def whole(name):
+    return re.compile(rb"(?<![A-Za-z0-9_])" + name.encode() + rb"(?![A-Za-z0-9_])")
+
+
+class Filter:
+    """Runs the case's binary as the filter; standard error is kept, unlike Case.run."""
+
+    def __init__(self, case):
+        self.c = case
+        self.env = {k: v for k, v in os.environ.items() if k not in ("TMP", "SYSERR")}
+        self.env["TMP"] = case.tmp + "/"
+
+    def run(self, *args, stdin=b""):
+        p = subprocess.run([self.c.exe, *args], cwd=self.c.src, env=self.env, input=stdin,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        return p.returncode, p.stdout, p.stderr
+
+
+class CompilerLog(unittest.TestCase):
+    # A translated file keeps its comments in Shift JIS, and the compiler quotes the line as it
+    # is: アイ is 83 41 83 43, whose trail bytes are the letters A and C.
+    SOURCE = ("int total(int n) { return n; }\n"
+              "int main() {\n"
+              "    int counter = 2;\n"
+              "    return total(count) + counter; // アイ\n"
+              "}\n").encode("cp932")
+
+    def test_the_log_names_the_japanese_names(self):
+        compiler = shutil.which("c++")
+        if not compiler:
+            self.skipTest("no c++ compiler")
+        for locale in ("C.UTF-8", "C"):
+            with self.subTest(locale=locale), e2e.Case() as c:
+                c.write("prog.cpp", self.SOURCE)
+                c.write("app.map", map_text(NAMES))
+                env = dict(os.environ, LC_ALL=locale)
+                cc = [compiler, "-fsyntax-only", "-fdiagnostics-color=never", "prog.cpp"]
+                raw = subprocess.run(cc, cwd=c.src, env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT).stdout
+                self.assertTrue(whole("count").search(raw), raw)
+                # The compiler's log through a pipe into the filter.
+                cc_proc = subprocess.Popen(cc, cwd=c.src, env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.STDOUT)
+                sovra = subprocess.run([c.exe, "--restore-names", "app.map"], cwd=c.src,
+                                       stdin=cc_proc.stdout, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, timeout=60)
+                cc_proc.stdout.close()
+                self.assertNotEqual(cc_proc.wait(), 0)
+                self.assertEqual((sovra.returncode, sovra.stderr), (0, b""))
+                log = sovra.stdout
+                self.assertRegex(log, "(‘|')個数(’|')".encode())
+                self.assertRegex(log, "(‘|')整数 主\\(\\)(’|')".encode())
+                for ascii_name in ("int", "main", "total", "count"):
+                    self.assertIsNone(whole(ascii_name).search(log), ascii_name)
+                self.assertEqual(log.count(b"counter"), raw.count(b"counter"))
+                self.assertIn("// アイ".encode("cp932"), log)  # A stays a trail byte
+                # Nothing else changed: the ASCII names put back give the compiler's log.
+                back = log
+                for _, japanese, ascii_name, _ in NAMES:
+                    back = back.replace(japanese.encode(), ascii_name.encode())
+                self.assertEqual(back, raw)
+
+
+class Text(unittest.TestCase):
+    def test_whole_identifiers_only(self):
+        with e2e.Case() as c:
+            c.write("app.map", map_text(NAMES + [("variable", "エックス", "x", "A.JHP:2")]))
+            text = ("count counter count2 recount _count count_ Count\r\n"
+                    "count.size() count->x total(count)+1 x-1\r\n"
+                    "0x1F 1.x 0x1count ‘count’ 'count' 個数count\r\n").encode()
+            expected = ("個数 counter count2 recount _count count_ Count\r\n"
+                        "個数.size() 個数->エックス 合計(個数)+1 エックス-1\r\n"
+                        "0x1F 1.x 0x1count ‘個数’ '個数' 個数個数\r\n").encode()
+            f = Filter(c)
+            self.assertEqual(f.run("--restore-names", "app.map", stdin=text), (0, expected, b""))
+            c.write("a.log", text)
+            c.write("-odd.log", b"int\n")
+            self.assertEqual(f.run("--restore-names=app.map", "a.log", "-", "--", "-odd.log",
+                                   stdin=b"main"),
+                             (0, expected + "主".encode() + "整数\n".encode(), b""))
+            # A filter: no banner, no working files.
+            self.assertEqual(c.tmp_files(), [])
+            self.assertEqual(sorted(os.listdir(c.src)), ["-odd.log", "a.log", "app.map"])
+
+    def test_a_shared_name_stays_and_is_listed_once(self):
+        with e2e.Case() as c:
+            c.write("app.map", map_text([("variable", "乙", "dup", "A.JCP:1"),
+                                         ("variable", "丙", "dup", "B.JCP:1"),
+                                         ("variable", "乙", "dup", "C.JCP:1"),
+                                         ("variable", "個数", "count", "A.JCP:2")]))
+            c.write("a.log", b"dup count dup\n")
+            rc, out, err = Filter(c).run("--restore-names", "app.map", "a.log", "a.log")
+            self.assertEqual((rc, out), (0, "dup 個数 dup\n".encode() * 2))
+            self.assertEqual(err, "sovra: app.map: dup is shared by 乙, 丙; left as it is\n"
+                             .encode())
+
+
+class Errors(unittest.TestCase):
+    USAGE = b"Usage: sovra --restore-names MAP [FILE...]\n"
+
+    def test_unreadable_map_or_file(self):
+        with e2e.Case() as c:
+            c.write("app.map", map_text(NAMES))
+            c.write("a.log", b"count\n")
+            c.write("bad.map", b"type\t\xe7\x82\xb9\tPoint\t\n")
+            os.mkdir(c.path("dir"))
+            f = Filter(c)
+            self.assertEqual(f.run("--restore-names", "none.map", "a.log"),
+                             (1, b"", b"sovra: none.map: No such file or directory\n"))
+            self.assertEqual(f.run("--restore-names", "bad.map", "a.log"),
+                             (1, b"", b"sovra: bad.map: not a name map (no header line)\n"))
+            c.write("bad.map", map_text(NAMES) + b"type\tPoint\n")
+            self.assertEqual(f.run("--restore-names", "bad.map", "a.log"),
+                             (1, b"", b"sovra: bad.map:7: not a line of a name map\n"))
+            # The other files are still restored.
+            self.assertEqual(f.run("--restore-names", "app.map", "none.log", "a.log", "dir"),
+                             (1, "個数\n".encode(), b"sovra: none.log: No such file or directory\n"
+                              b"sovra: dir: Is a directory\n"))
+
+    def test_unwritable_output(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        with e2e.Case() as c, open("/dev/full", "wb") as full:
+            c.write("app.map", map_text(NAMES))
+            p = subprocess.run([c.exe, "--restore-names", "app.map"], cwd=c.src, input=b"count",
+                               stdout=full, stderr=subprocess.PIPE, timeout=60)
+            self.assertEqual((p.returncode, p.stderr),
+                             (1, b"sovra: standard output: No space left on device\n"))
+
+    def test_usage_errors(self):
+        with e2e.Case() as c:
+            c.write("app.map", map_text(NAMES))
+            f = Filter(c)
+            missing = b"sovra: missing name map after --restore-names\n" + self.USAGE
+            for args in (["--restore-names"], ["--restore-names="]):
+                with self.subTest(args=args):
+                    self.assertEqual(f.run(*args), (2, b"", missing))
+            self.assertEqual(f.run("--restore-names", "app.map", "-q"),
+                             (2, b"", b"sovra: unknown option: -q\n" + self.USAGE))
+
+
+if __name__ == "__main__":
+    e2e.main()
