@@ -70,12 +70,7 @@ Converter g_Converter;
 
 } // namespace
 
-bool ConvertStdoutForTerminal(const charconv::GAIJI* npGaiji) {
-    if (!isatty(STDOUT_FILENO)) return false;
-    if (!std::setlocale(LC_CTYPE, "")) return false;
-    bool bUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    std::setlocale(LC_CTYPE, "C");
-    if (!bUtf8) return false;
+bool ConvertStdout(const charconv::GAIJI* npGaiji) {
     cookie_io_functions_t io = {nullptr, CookieWrite, nullptr, CookieClose};
     g_Converter = Converter{npGaiji, STDOUT_FILENO, 0, false};
     FILE* fp = fopencookie(&g_Converter, "w", io);
@@ -84,6 +79,14 @@ bool ConvertStdoutForTerminal(const charconv::GAIJI* npGaiji) {
     setvbuf(fp, nullptr, _IOLBF, BUFSIZ);
     stdout = fp;
     return true;
+}
+
+bool ConvertStdoutForTerminal(const charconv::GAIJI* npGaiji) {
+    if (!isatty(STDOUT_FILENO)) return false;
+    if (!std::setlocale(LC_CTYPE, "")) return false;
+    bool bUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    return bUtf8 && ConvertStdout(npGaiji);
 }
 
 } // namespace sjisterm
