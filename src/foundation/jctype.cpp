@@ -58,7 +58,7 @@ int nthctype(const char* s, int n) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (!c) return -1;
         if (iType == 1)
-            iType = (_jctype[c + 1] & 0x08) ? 2 : -1;
+            iType = IsTrail(c) ? 2 : -1;
         else
             iType = IsLead(c) ? 1 : 0;
     }

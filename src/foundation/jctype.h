@@ -16,6 +16,11 @@ inline bool IsLead(unsigned char c) {
     return (_jctype[c + 1] & 0x04) != 0;
 }
 
+// Whether c may follow a lead byte in valid Shift JIS (0x40-0x7E, 0x80-0xFC).
+inline bool IsTrail(unsigned char c) {
+    return (_jctype[c + 1] & 0x08) != 0;
+}
+
 // Bytes of the character at s: 2 at a lead byte with a partner, else 1 (a lone lead byte before
 // the terminator stands alone). s must not point at the terminator.
 inline int JCharLen(const char* s) {

@@ -1,13 +1,13 @@
 #include "foundation/sjisterm.h"
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 #include <langinfo.h>
+#include <string>
 #include <unistd.h>
 
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
 
@@ -15,31 +15,17 @@ namespace sjisterm {
 namespace {
 
 struct Converter {
-    iconv_t cd;
+    const charconv::GAIJI* npGaiji;
     int fd;
     char cPending; // a lead byte whose trail byte comes with the next write
     bool bPending;
 };
 
-// Converts one complete run of characters; a byte that is no Shift JIS character goes out as
-// it is, so nothing printed is lost.
+// Converts one complete run of characters.
 bool Emit(Converter& c, const char* p, size_t n) {
-    char out[4096];
-    while (n > 0) {
-        char* in = const_cast<char*>(p);
-        char* o = out;
-        size_t nOut = sizeof out;
-        size_t r = iconv(c.cd, &in, &n, &o, &nOut);
-        if (!dos::WriteAll(c.fd, out, static_cast<size_t>(o - out))) return false;
-        p = in;
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            size_t nBad = (n >= 2 && IsLead(static_cast<unsigned char>(*p))) ? 2 : 1;
-            if (!dos::WriteAll(c.fd, p, nBad)) return false;
-            p += nBad;
-            n -= nBad;
-        }
-    }
-    return true;
+    std::string sUtf8;
+    charconv::SjisToUtf8(p, n, sUtf8, c.npGaiji);
+    return dos::WriteAll(c.fd, sUtf8.data(), sUtf8.size());
 }
 
 // Length of the part of buf that ends on a character boundary.
@@ -76,9 +62,7 @@ ssize_t CookieWrite(void* cookie, const char* buf, size_t size) {
 
 int CookieClose(void* cookie) {
     Converter& c = *static_cast<Converter*>(cookie);
-    bool bOk = !c.bPending || dos::WriteAll(c.fd, &c.cPending, 1);
-    iconv_close(c.cd);
-    return bOk ? 0 : EOF;
+    return !c.bPending || dos::WriteAll(c.fd, &c.cPending, 1) ? 0 : EOF;
 }
 
 // Lives as long as the program: standard output is never closed before it ends.
@@ -86,25 +70,23 @@ Converter g_Converter;
 
 } // namespace
 
-bool ConvertStdoutForTerminal() {
-    if (!isatty(STDOUT_FILENO)) return false;
-    if (!std::setlocale(LC_CTYPE, "")) return false;
-    bool bUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    std::setlocale(LC_CTYPE, "C");
-    if (!bUtf8) return false;
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+bool ConvertStdout(const charconv::GAIJI* npGaiji) {
     cookie_io_functions_t io = {nullptr, CookieWrite, nullptr, CookieClose};
-    g_Converter = Converter{cd, STDOUT_FILENO, 0, false};
+    g_Converter = Converter{npGaiji, STDOUT_FILENO, 0, false};
     FILE* fp = fopencookie(&g_Converter, "w", io);
-    if (!fp) {
-        iconv_close(cd);
-        return false;
-    }
+    if (!fp) return false;
     std::fflush(stdout);
     setvbuf(fp, nullptr, _IOLBF, BUFSIZ);
     stdout = fp;
     return true;
+}
+
+bool ConvertStdoutForTerminal(const charconv::GAIJI* npGaiji) {
+    if (!isatty(STDOUT_FILENO)) return false;
+    if (!std::setlocale(LC_CTYPE, "")) return false;
+    bool bUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    return bUtf8 && ConvertStdout(npGaiji);
 }
 
 } // namespace sjisterm

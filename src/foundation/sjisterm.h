@@ -1,11 +1,19 @@
-// Messages on a UTF-8 terminal: the program prints Shift JIS; a terminal whose locale is UTF-8
-// is shown the same text in UTF-8. Pipes and files keep the bytes as printed.
+// Messages in UTF-8: the program prints Shift JIS, and standard output can be routed through a
+// conversion to UTF-8, as it is on a terminal whose locale is UTF-8; otherwise the bytes go out
+// as printed.
 #pragma once
+
+namespace charconv {
+class GAIJI;
+}
 
 namespace sjisterm {
 
-// When standard output is a terminal and the locale's character set is UTF-8, routes stdout
-// through a Shift JIS to UTF-8 conversion. Returns true when it did.
-bool ConvertStdoutForTerminal();
+// Routes stdout through a Shift JIS to UTF-8 conversion (charconv::SjisToUtf8, showing the
+// codes npGaiji gave out, when given; it must live as long as stdout). Returns true when it
+// did.
+bool ConvertStdout(const charconv::GAIJI* npGaiji = nullptr);
+// The same when standard output is a terminal and the locale's character set is UTF-8.
+bool ConvertStdoutForTerminal(const charconv::GAIJI* npGaiji = nullptr);
 
 } // namespace sjisterm
