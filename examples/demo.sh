@@ -7,11 +7,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 sovra=$(realpath "${1:-$here/../build/sovra}")
 work=$(dirname "$sovra")/example
 rm -rf "$work" && cp -r "$here/shapes" "$work" && cd "$work"
-"$sovra" MAIN.JCP
-# The translated include line names util.hpp while the header's output is util.HPP; on a
-# case-sensitive file system the compiler needs the lower-case name too.
-mkdir -p include && ln -sf ../inc/util.HPP include/util.hpp
-c++ -std=c++17 -Wall -Iinclude -o shapes MAIN.CPP
+# Header outputs named as the translated include lines name them (inc/util.hpp), so that the
+# compiler finds them in the header's directory.
+"$sovra" --header-names=include MAIN.JCP
+c++ -std=c++17 -Wall -Iinc -o shapes MAIN.CPP
 echo "--- MAIN.CPP"
 cat MAIN.CPP | tr -d '\r' | iconv -f CP932 -t UTF-8
 echo "--- running the translated program"

@@ -1,11 +1,27 @@
 #include "driver/outpath.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
 #include <sys/stat.h>
+#include <vector>
 
 #include "foundation/dosfile.h"
+#include "foundation/jctype.h"
+#include "foundation/runstat.h"
 
 namespace {
+
+struct HELD {
+    std::string sOutput;
+    std::string sTemp;
+};
+
+std::map<std::string, std::string> Claims; // output -> the source that claimed it first
+std::set<std::string> Shared;              // outputs that two sources claimed
+std::vector<HELD> Held;
 
 std::string Component(const std::string& s) {
     if (s == "..") return "__";
@@ -39,4 +55,50 @@ int MakeParents(const std::string& sPath) {
         if (::mkdir(sDir.c_str(), 0777) != 0 && errno != EEXIST) return -1;
     }
     return 0;
+}
+
+std::string IncludeOutputName(const char* szHeader) {
+    const std::string sPath = szHeader;
+    size_t iName = 0;
+    for (size_t i = 0; i < sPath.size(); i += JCharLen(sPath.c_str() + i))
+        if (sPath[i] == '/' || sPath[i] == '\\') iName = i + 1;
+    std::string sName = sPath.substr(iName);
+    for (size_t i = 0; i < sName.size(); i += JCharLen(sName.c_str() + i))
+        if (sName[i] >= 'A' && sName[i] <= 'Z') sName[i] = static_cast<char>(sName[i] - 'A' + 'a');
+    const size_t iExt = sName.find(".jhp");
+    if (iExt != std::string::npos) sName.replace(iExt, 4, ".hpp");
+    return sPath.substr(0, iName) + sName;
+}
+
+void OutputsReset() {
+    Claims.clear();
+    Shared.clear();
+    Held.clear();
+}
+
+std::string ClaimOutput(const std::string& sOutput, const char* szSource) {
+    const auto [it, bNew] = Claims.emplace(sOutput, szSource);
+    if (bNew || it->second == szSource) return std::string();
+    Shared.insert(sOutput);
+    return it->second;
+}
+
+void HoldOutput(const std::string& sOutput, const std::string& sTemp) {
+    Held.push_back({sOutput, sTemp});
+}
+
+int PlaceHeldOutputs() {
+    int iResult = 0;
+    for (const HELD& h : Held) {
+        if (Shared.count(h.sOutput)) {
+            dos::DropTemp(h.sTemp);
+            continue;
+        }
+        if (dos::PlaceTemp(h.sTemp, h.sOutput.c_str()) == 0) continue;
+        std::printf("Close Err (%s)\n", h.sOutput.c_str());
+        RunFail(RF_WRITE);
+        iResult = -1;
+    }
+    Held.clear();
+    return iResult;
 }

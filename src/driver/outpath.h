@@ -11,3 +11,22 @@
 std::string PathUnder(const char* szDir, const char* szPath);
 // Makes the directories that szPath names before its last component, as needed. 0, or -1.
 int MakeParents(const std::string& sPath);
+
+// With --header-names=include, the output of the header szHeader (a path as found, ending in
+// the name its include line gave): its directory as it stands, and its file name as the
+// translated include line names it, ASCII capitals in small letters and the first ".jhp" as
+// ".hpp" ("inc/UTIL.JHP" gives "inc/util.hpp").
+std::string IncludeOutputName(const char* szHeader);
+
+// The outputs of one run, by the sources they are written from, so that two headers never
+// share one output unnoticed. A run begins with none.
+void OutputsReset();
+// Claims sOutput for szSource: empty, or the source that claimed it before when that was
+// another one; the output is then written for neither.
+std::string ClaimOutput(const std::string& sOutput, const char* szSource);
+// An output written to a temporary file that is put in place at the end of the run (sTemp from
+// dos::SealTemp), unless its claim failed meanwhile.
+void HoldOutput(const std::string& sOutput, const std::string& sTemp);
+// Puts every held output in place, or removes it where two sources claimed it. 0; -1 when a
+// rename failed (reported as the failed close of that output).
+int PlaceHeldOutputs();

@@ -22,6 +22,13 @@ const OPTDEF kOpts[] = {
      [](RUNOPT& o, const char* v, std::string&) { return o.szOutputDir = v, true; }},
     {"--config-dir", 0, "directory",
      [](RUNOPT& o, const char* v, std::string&) { return o.szConfigDir = v, true; }},
+    {"--header-names", 0, "design|include",
+     [](RUNOPT& o, const char* v, std::string& e) {
+         o.bIncludeNames = std::strcmp(v, "include") == 0;
+         if (o.bIncludeNames || std::strcmp(v, "design") == 0) return true;
+         e = std::string("--header-names takes design or include, not ") + v;
+         return false;
+     }},
 };
 
 // The option szArg names, and its value when it stands in the same argument ("--name=value",

@@ -11,6 +11,7 @@ struct RUNOPT {
     const char* szDepTarget = nullptr; // --depfile-target
     const char* szOutputDir = nullptr; // -o, --output-dir
     const char* szConfigDir = nullptr; // --config-dir
+    bool bIncludeNames = false;        // --header-names=include
 };
 
 enum PARSERESULT {

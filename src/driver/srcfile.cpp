@@ -54,6 +54,7 @@ constexpr size_t NESTROOM = 128 * 1024;
 // The buffers of one SourceFile level.
 struct SRCBUF {
     char szCppFile[PATHBUF];
+    bool bHold = false; // the output waits for the end of the run (headers named as included)
     char szRec[RECBUF];
     char szActive[RECBUF]; // any active block, never cut: it is never longer than its line
 };
@@ -186,18 +187,30 @@ int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic
     return 0;
 }
 
-// With --output-dir, szCppFile (PATHBUF bytes, named beside its source) moves under that
-// directory. -1 with the message of a name that can't be formed when it no longer fits.
-int PlaceOutput(char* szCppFile) {
-    const char* szDir = RunOpt().szOutputDir;
-    if (!szDir) return 0;
-    const std::string sPath = PathUnder(szDir, szCppFile);
+// The output of szFile into szCppFile (PATHBUF bytes): beside it as the design names it, or
+// with --header-names=include a header's as its include line names it; with --output-dir under
+// that directory. -1 with the message of a name that can't be formed.
+int NameOutput(char* szCppFile, const char* szFile, bool bMain) {
+    if (JcpName2CppName(szCppFile, szFile) != 0) return -1;
+    std::string sPath = szCppFile;
+    if (!bMain && RunOpt().bIncludeNames) sPath = IncludeOutputName(szFile);
+    if (RunOpt().szOutputDir) sPath = PathUnder(RunOpt().szOutputDir, sPath.c_str());
     if (sPath.size() > PATHBUF - 1) {
         std::printf("SourceFileName Err %s\n", sPath.c_str());
         return -1;
     }
     std::memcpy(szCppFile, sPath.c_str(), sPath.size() + 1);
     return 0;
+}
+
+// Whether a header named as included may have its output: not when another header of the run
+// gives the same name, which is reported here.
+bool OwnsOutput(const char* szCppFile, const char* szFile) {
+    const std::string sOther = ClaimOutput(szCppFile, szFile);
+    if (sOther.empty()) return true;
+    std::printf("Same Output [%s] of [%s] & [%s]\n", szCppFile, sOther.c_str(), szFile);
+    RunFail(RF_WRITE);
+    return false;
 }
 
 // The pass that cannot open a file says so and ends; no key is awaited, so a build never hangs.
@@ -306,10 +319,14 @@ int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
     // A failed close can lose the last lines written, and a failed rename keeps the previous
     // output: either way the new output is not put in place, and that is reported as a failed
     // close of it.
-    if (dos::CommitTemp(Sys100, Buf.szCppFile) != 0) {
+    std::string sTemp;
+    const bool bDone =
+        Buf.bHold ? dos::SealTemp(Sys100, sTemp) == 0 : dos::CommitTemp(Sys100, Buf.szCppFile) == 0;
+    if (!bDone) {
         std::printf("Close Err (%s)\n", Buf.szCppFile);
         RunFail(RF_WRITE);
     }
+    if (bDone && Buf.bHold) HoldOutput(Buf.szCppFile, sTemp);
     return 0;
 }
 
@@ -460,6 +477,7 @@ void RemoveRedoCheckDB() {
 int MainProc(const char* szFile, const char* szCfgDir) {
     RunStatReset();
     RunFilesReset();
+    OutputsReset();
     dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
     // Before the first working file is made and until the last is removed: the run's own
     // directory for them.
@@ -485,6 +503,7 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     const std::string sHen = std::string(szCfgDir) + "JP_HEN.CFG";
     if (HensuDic.ReadConstData(sHen.c_str()) == 0) NoteInput(sHen.c_str(), false);
     SourceFile(szFile, szCfgDir, KataDic, HensuDic, Include);
+    PlaceHeldOutputs();
     RemoveRedoCheckDB();
     ChackDic(szFile, KataDic, HensuDic);
     return 0;
@@ -493,12 +512,15 @@ int MainProc(const char* szFile, const char* szCfgDir) {
 int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
                INCLUDE& Include) {
     std::unique_ptr<SRCBUF> Buf(new SRCBUF());
-    if (JcpName2CppName(Buf->szCppFile, szFile) != 0 || PlaceOutput(Buf->szCppFile) != 0) {
+    // The first file named is the source of the run; its headers are named within its passes.
+    const bool bMain = RunTarget().empty();
+    if (NameOutput(Buf->szCppFile, szFile, bMain) != 0) {
         RunFail(RF_WRITE);
         return -1;
     }
-    // The first file named is the source of the run; its headers are named within its passes.
-    if (RunTarget().empty()) NoteTarget(Buf->szCppFile);
+    if (bMain) NoteTarget(Buf->szCppFile);
+    Buf->bHold = !bMain && RunOpt().bIncludeNames;
+    const bool bOwned = !Buf->bHold || OwnsOutput(Buf->szCppFile, szFile);
     FILE* Sys010 = IsRegularFile(szFile) ? dos::fopen(szFile, "rt") : nullptr;
     if (!Sys010) {
         std::printf("Open SourceFile Err %s \n", szFile);
@@ -516,7 +538,7 @@ int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& H
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
     // one, and the previous output stays.
-    if (RunFailures() & RF_WORKFILE) return -1;
+    if ((RunFailures() & RF_WORKFILE) || !bOwned) return -1;
     return OutputPass(*Buf, szFile, KataDic, HensuDic);
 }
 

@@ -121,8 +121,8 @@ WORKDIR::WORKDIR() : bMade(false) {
     bMade = MakeIn(sOsDir);
     // Without TMP, a tree that may not be written (a read-only source tree) still builds.
     for (const char* szFallback : {static_cast<const char*>(std::getenv("TMPDIR")), "/tmp"}) {
-        if (bMade || szTmp || !szFallback || !*szFallback) break;
-        bMade = MakeIn(WithSlash(szFallback));
+        if (bMade || szTmp) break;
+        if (szFallback && *szFallback) bMade = MakeIn(WithSlash(szFallback));
     }
     Prefix() = (bMade ? std::string(szDir) : sOsDir + szWorkName + "/") + sName;
     if (!bMade) return;

@@ -232,34 +232,44 @@ class Make(unittest.TestCase):
                            env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
         return p.returncode, p.stdout.decode("cp932", errors="replace")
 
-    def test_the_readme_recipe(self):
-        if not shutil.which("make"):
-            self.skipTest("make is not installed")
+    def test_the_readme_recipe_builds_the_example(self):
+        for tool in ("make", "c++"):
+            if not shutil.which(tool):
+                self.skipTest(tool + " is not installed")
         with e2e.Case() as c:
+            shutil.rmtree(c.src)
+            shutil.copytree(os.path.join(e2e.SOURCE_DIR, "examples", "shapes"), c.src)
             with open(c.path("Makefile"), "w") as f:
                 f.write(readme_makefile())
-            c.write("UTIL.JHP", UTIL)
-            c.write("MAIN.JCP", MAIN)
-            rc, log = self.make(c, "MAIN.CPP")
-            self.assertEqual(rc, 0, log)
-            self.assertIn("searching MAIN.JCP", log)
-            self.assertEqual(self.make(c, "-q", "MAIN.CPP")[0], 0, "nothing left to do")
-            # A header edit, in the same second: translated once, then nothing to do.
-            c.write("UTIL.JHP", "整数 値; // Amount\n")
-            set_mtime_ns(c.path("UTIL.JHP"), mtime_ns(c.path("MAIN.CPP")) + 1)
-            rc, log = self.make(c, "MAIN.CPP")
+            rc, log = self.make(c)
             self.assertEqual(rc, 0, log)
             self.assertEqual(log.count("searching MAIN.JCP"), 1, log)
-            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nAmount = 1;\n'))
-            self.assertEqual(self.make(c, "-q", "MAIN.CPP")[0], 0, "nothing left to do")
+            shapes = c.path("shapes")
+            self.assertEqual(subprocess.run([shapes], stdout=subprocess.PIPE).stdout,
+                             b"total 72\n")
+            self.assertEqual(self.make(c, "-q")[0], 0, "nothing left to do")
+            # A header edit, in the same second: translated and built once, then nothing to do.
+            header = c.path("inc/util.jhp")
+            with open(header, "rb") as f:
+                text = f.read()
+            with open(header, "wb") as f:
+                f.write(text.replace(e2e.sjis("    整数 横;"), e2e.sjis("    長整数 横;")))
+            set_mtime_ns(header, mtime_ns(c.path("MAIN.CPP")) + 1)
+            rc, log = self.make(c)
+            self.assertEqual(rc, 0, log)
+            self.assertEqual(log.count("searching MAIN.JCP"), 1, log)
+            self.assertIn(b"    long x;", c.read("inc/util.hpp"))
+            self.assertEqual(subprocess.run([shapes], stdout=subprocess.PIPE).stdout,
+                             b"total 72\n")
+            self.assertEqual(self.make(c, "-q")[0], 0, "nothing left to do")
             # A configuration edit counts too.
             kata = os.path.join(c.exe_dir, "JP_KATA.CFG")
             set_mtime_ns(kata, mtime_ns(c.path("MAIN.CPP")) + 1)
-            self.assertEqual(self.make(c, "-q", "MAIN.CPP")[0], 1)
+            self.assertEqual(self.make(c, "-q")[0], 1)
             # A header that is gone does not break the build: the run reports it.
-            os.remove(c.path("UTIL.JHP"))
-            rc, log = self.make(c, "MAIN.CPP")
-            self.assertIn("Not defined file [UTIL.JHP]", log)
+            os.remove(header)
+            rc, log = self.make(c)
+            self.assertIn("Not defined file [util.jhp]", log)
             self.assertNotEqual(rc, 0)
             self.assertFalse(c.exists("MAIN.CPP"), "a failed step leaves no target behind")
 
