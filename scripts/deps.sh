@@ -6,7 +6,7 @@ set -euo pipefail
 need=(cmake g++ make)
 case ${1:-test} in
 build) ;;
-test) need+=(libgtest-dev python3 clang libclang-rt-14-dev) ;;
+test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap) ;;
 bench) need+=(libgtest-dev python3 nkf time perl) ;;
 *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac

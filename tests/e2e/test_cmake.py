@@ -1,14 +1,27 @@
-"""The CMake package: the shipped example configured and built through find_package(sovra)."""
+"""The CMake package: the shipped example configured and built through find_package(sovra), from
+the build tree and from an installed tree, with Make and with Ninja, over a read-only source
+tree that two build trees share."""
+import glob
 import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
 import e2e
 
 BUILD_DIR = os.environ.get("SOVRA_BUILD_DIR", "")
+GENERATORS = [g for g, tool in (("Unix Makefiles", "make"), ("Ninja", "ninja"))
+              if shutil.which(tool)]
+
+
+def listing(root):
+    found = {}
+    for d, _, files in os.walk(root):
+        for name in files:
+            path = os.path.join(d, name)
+            found[os.path.relpath(path, root)] = os.stat(path).st_mtime_ns
+    return found
 
 
 class ExampleBuild(unittest.TestCase):
@@ -18,12 +31,9 @@ class ExampleBuild(unittest.TestCase):
         self.root = tempfile.mkdtemp(prefix="sovra-cmake-")
         self.src = os.path.join(self.root, "shapes")
         shutil.copytree(os.path.join(e2e.SOURCE_DIR, "examples", "shapes"), self.src)
-        for generated in ("MAIN.CPP", "inc/util.HPP"):
-            if os.path.exists(os.path.join(self.src, generated)):
-                os.remove(os.path.join(self.src, generated))
-        self.build = os.path.join(self.root, "build")
 
     def tearDown(self):
+        subprocess.run(["chmod", "-R", "u+w", self.root])
         shutil.rmtree(self.root, ignore_errors=True)
 
     def cmake(self, *args):
@@ -32,48 +42,86 @@ class ExampleBuild(unittest.TestCase):
         self.assertEqual(p.returncode, 0, p.stdout.decode(errors="replace"))
         return p.stdout.decode(errors="replace")
 
-    def build_example(self):
-        return self.cmake("--build", self.build)
+    def configure(self, build, package=BUILD_DIR, generator="Unix Makefiles", *extra):
+        self.cmake("-S", self.src, "-B", build, "-G", generator, "-Dsovra_DIR=" + package,
+                   *extra)
 
-    def test_builds_and_retranslates_after_a_header_change(self):
-        self.cmake("-S", self.src, "-B", self.build, "-Dsovra_DIR=" + BUILD_DIR)
-        log = self.build_example()
-        self.assertIn("Translating MAIN.JCP", log)
-        program = os.path.join(self.build, "shapes")
-        self.assertEqual(subprocess.run([program], stdout=subprocess.PIPE).stdout, b"total 72\n")
+    def run_program(self, build):
+        return subprocess.run([os.path.join(build, "shapes")], stdout=subprocess.PIPE).stdout
 
-        log = self.build_example()
-        self.assertNotIn("Translating", log)
-
-        # A header that changes makes the source that includes it translated again.
+    def edit_header(self, old, new):
         header = os.path.join(self.src, "inc", "util.jhp")
+        os.chmod(header, 0o644)
         with open(header, "rb") as f:
             text = f.read()
-        text = text.replace(e2e.sjis("    整数 横;"), e2e.sjis("    長整数 横;"))
-        later = time.time() + 10
         with open(header, "wb") as f:
-            f.write(text)
-        os.utime(header, (later, later))
-        log = self.build_example()
-        self.assertIn("Translating MAIN.JCP", log)
-        with open(os.path.join(self.src, "inc", "util.HPP"), "rb") as f:
-            self.assertIn(b"    long x;", f.read())
-        self.assertEqual(subprocess.run([program], stdout=subprocess.PIPE).stdout, b"total 72\n")
+            f.write(text.replace(e2e.sjis(old), e2e.sjis(new)))
+        os.utime(header)  # now: newer than every output of the builds before
+        os.chmod(header, 0o444)
 
+    def test_two_build_trees_of_a_read_only_tree_with_each_generator(self):
+        if not GENERATORS:
+            self.skipTest("neither make nor ninja is installed")
+        subprocess.run(["chmod", "-R", "a-w", self.src], check=True)
+        before = listing(self.src)
+        builds = []
+        for i, generator in enumerate(GENERATORS * 2):
+            build = os.path.join(self.root, "build%d" % i)
+            self.configure(build, BUILD_DIR, generator)
+            log = self.cmake("--build", build)
+            self.assertIn("Translating MAIN.JCP", log)
+            self.assertEqual(self.run_program(build), b"total 72\n")
+            self.assertNotIn("Translating", self.cmake("--build", build))
+            builds.append(build)
+        self.assertEqual(listing(self.src), before, "nothing is written into the source tree")
+
+        # A header that changes makes the source that includes it translated again, in every
+        # build tree, once.
+        self.edit_header("    整数 横;", "    長整数 横;")
+        for build in builds:
+            self.assertIn("Translating MAIN.JCP", self.cmake("--build", build))
+            util = glob.glob(os.path.join(build, "sovra", "*", "out", "inc", "util.hpp"))
+            self.assertEqual(len(util), 1)
+            with open(util[0], "rb") as f:
+                self.assertIn(b"    long x;", f.read())
+            self.assertEqual(self.run_program(build), b"total 72\n")
+            self.assertNotIn("Translating", self.cmake("--build", build))
+
+            # clean removes every output, the headers' too.
+            self.cmake("--build", build, "--target", "clean")
+            self.assertEqual(glob.glob(os.path.join(build, "sovra", "*", "out", "**", "*.?PP"),
+                                       recursive=True), [])
+
+    def test_a_projects_own_configuration(self):
+        config = os.path.join(self.src, "dict")
+        os.mkdir(config)
+        for name in e2e.CONFIG_FILES:
+            shutil.copy(os.path.join(e2e.CONFIG_DIR, name), config)
+        with open(os.path.join(config, "JP_KATA.CFG"), "ab") as f:
+            f.write(e2e.sjis("長整数型,long\n"))
+        with open(os.path.join(self.src, "CMakeLists.txt"), "r+") as f:
+            text = f.read().replace("sovra_translate(SHAPES_SOURCES MAIN.JCP)",
+                                    "sovra_translate(SHAPES_SOURCES CONFIG_DIR dict MAIN.JCP)")
+            f.seek(0)
+            f.write(text)
+            f.truncate()
+        self.edit_header("    整数 横;", "    長整数型 横;")
+        build = os.path.join(self.root, "build")
+        self.configure(build)
+        self.cmake("--build", build)
+        self.assertEqual(self.run_program(build), b"total 72\n")
 
     def test_builds_through_the_installed_package(self):
         prefix = os.path.join(self.root, "prefix")
         self.cmake("--install", BUILD_DIR, "--prefix", prefix)
         self.assertEqual(os.listdir(os.path.join(prefix, "bin")), ["sovra"])
         for f in ("bin/sovra", "share/sovra/JP_KATA.CFG", "share/sovra/JP_HEN.CFG",
-                  "share/sovra/KUGIRI.CFG",
-                  "share/man/man1/sovra.1"):
+                  "share/sovra/KUGIRI.CFG", "share/man/man1/sovra.1"):
             self.assertTrue(os.path.exists(os.path.join(prefix, f)), f)
-        self.cmake("-S", self.src, "-B", self.build,
-                   "-Dsovra_DIR=" + os.path.join(prefix, "lib", "cmake", "sovra"))
-        self.build_example()
-        program = os.path.join(self.build, "shapes")
-        self.assertEqual(subprocess.run([program], stdout=subprocess.PIPE).stdout, b"total 72\n")
+        build = os.path.join(self.root, "build")
+        self.configure(build, os.path.join(prefix, "lib", "cmake", "sovra"))
+        self.cmake("--build", build)
+        self.assertEqual(self.run_program(build), b"total 72\n")
 
 
 if __name__ == "__main__":
