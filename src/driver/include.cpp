@@ -91,7 +91,8 @@ int INCLUDE::SendPathInf(const char* _szPath) {
     std::unique_ptr<char[]> szPath(new char[PATHBUF]);
     STR strPath(PATHBUF, szPath.get());
     strPath << _szPath;
-    if (!bSeparator) strPath + "\\";
+    // A separator the user wrote stays as written; the one added is the one Linux reads.
+    if (!bSeparator) strPath + "/";
     strPath + "\n";
     SysData = OpenDataFile(szDataFile, "at");
     if (!SysData) return -1;

@@ -25,19 +25,19 @@ TEST_F(AddIncludePathTest, DirectiveLinesRecordTheirElements) {
         std::string line;
         std::string records; // the include-path file as it stands on disk afterwards
     } cases[] = {
-        {"//INCLUDE=C:\\INC\n", "C:\\INC\\\r\n"},
-        {"//include=C:\\INC\n", "C:\\INC\\\r\n"},
-        {"//Include=inc", "inc\\\r\n"}, // a last line without a line end
-        {"//INCLUDE=C:\\INC;D:\\LIB\\\n", "C:\\INC\\\r\nD:\\LIB\\\r\n"},
-        {"//INCLUDE=;;C:\\A;\n", "C:\\A\\\r\n"},
+        {"//INCLUDE=C:\\INC\n", "C:\\INC/\r\n"},
+        {"//include=C:\\INC\n", "C:\\INC/\r\n"},
+        {"//Include=inc", "inc/\r\n"}, // a last line without a line end
+        {"//INCLUDE=C:\\INC;D:\\LIB\\\n", "C:\\INC/\r\nD:\\LIB\\\r\n"},
+        {"//INCLUDE=;;C:\\A;\n", "C:\\A/\r\n"},
         {"//INCLUDE=\n", ""},
         {"//INCLUDE=", ""},
-        {"//INCLUDE= a ;b \n", " a \\\r\nb \\\r\n"},     // nothing trimmed
+        {"//INCLUDE= a ;b \n", " a /\r\nb /\r\n"},     // nothing trimmed
         {"//INCLUDE=../inc/;x/\n", "../inc/\r\nx/\r\n"}, // a final '/' is a separator too
         // 表 ends in the byte 0x5C, which is not a separator there.
-        {"//INCLUDE=\x95\x5C;\x95\x5C\\\n", "\x95\x5C\\\r\n\x95\x5C\\\r\n"},
+        {"//INCLUDE=\x95\x5C;\x95\x5C\\\n", "\x95\x5C/\r\n\x95\x5C\\\r\n"},
         // A lead byte right before the line end: the line end stays out of the record.
-        {"//INCLUDE=A\x82\n", "A\x82\\\r\n"},
+        {"//INCLUDE=A\x82\n", "A\x82/\r\n"},
         {" //INCLUDE=C:\\INC\n", ""},
         {"// INCLUDE=C:\\INC\n", ""},
         {"//INCLUDE C:\\INC\n", ""},
@@ -66,9 +66,9 @@ TEST_F(AddIncludePathTest, RecordedDirectoriesServeTheSearchInLineOrder) {
     AddIncludePath("//INCLUDE=second\n", Include);
     char szFullPath[PATHBUF];
     ASSERT_EQ(Include.GetFullPath(szFullPath, "H.JHP"), 0);
-    EXPECT_STREQ(szFullPath, "first\\H.JHP");
+    EXPECT_STREQ(szFullPath, "first/H.JHP");
     ASSERT_EQ(Include.GetFullPath(szFullPath, "G.JHP"), 0);
-    EXPECT_STREQ(szFullPath, "second\\G.JHP");
+    EXPECT_STREQ(szFullPath, "second/G.JHP");
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST_F(IncludeTest, SendPathInfAddsTheSeparatorOnlyWhereMissing) {
     EXPECT_EQ(Include.SendPathInf("\x95\x5C"), 0); // 表: its trail byte 0x5C is no separator
     EXPECT_EQ(Include.SendPathInf("C:\\INC"), 0);  // duplicates are kept
     EXPECT_EQ(testutil::ReadFile(DataFile()),
-              "C:\\INC\\\r\nD:\\LIB\\JHP\\\r\n../inc/\r\n\x95\x5C\\\r\nC:\\INC\\\r\n");
+              "C:\\INC/\r\nD:\\LIB\\JHP\\\r\n../inc/\r\n\x95\x5C/\r\nC:\\INC/\r\n");
 }
 
 TEST_F(IncludeTest, LongDirectoriesAreKeptWholeAndOverLongOnesRefused) {
@@ -65,11 +65,11 @@ TEST_F(IncludeTest, LongDirectoriesAreKeptWholeAndOverLongOnesRefused) {
     EXPECT_EQ(Include.SendPathInf(std::string(PATHBUF - 3, 'x').c_str()), 0);
     EXPECT_EQ(Include.SendPathInf(sLong.c_str()), 0);
     EXPECT_EQ(testutil::ReadFile(DataFile()),
-              std::string(PATHBUF - 3, 'x') + "\\\r\n" + sLong + "\\\r\n");
+              std::string(PATHBUF - 3, 'x') + "/\r\n" + sLong + "/\r\n");
     // The first directory leaves no room for the name: that candidate is passed over.
     char szFullPath[PATHBUF];
     ASSERT_EQ(Include.GetFullPath(szFullPath, "H.JHP"), 0);
-    EXPECT_EQ(std::string(szFullPath), sLong + "\\H.JHP");
+    EXPECT_EQ(std::string(szFullPath), sLong + "/H.JHP");
 }
 
 TEST_F(IncludeTest, SearchOrderIsTheNameAsWrittenThenTheDirectoriesInOrder) {

@@ -554,9 +554,9 @@ TEST_F(DriverTest, HeadersAreFoundThroughRecordedDirectories) {
     testutil::WriteFile(dir / "MAIN.JCP", "//INCLUDE=inc\r\n#include \"U.JHP\"\r\n");
     std::string sOut;
     EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
-    EXPECT_EQ(sOut, "searching inc\\U.JHP\nsearching MAIN.JCP\n");
+    EXPECT_EQ(sOut, "searching inc/U.JHP\nsearching MAIN.JCP\n");
     EXPECT_EQ(testutil::ReadFile(dir / "inc/U.HPP"), Dos(DeclOut("T")));
-    EXPECT_EQ(testutil::Records(KataDic)[1], kKata + ",T,inc\\U.JHP(1)\n");
+    EXPECT_EQ(testutil::Records(KataDic)[1], kKata + ",T,inc/U.JHP(1)\n");
 }
 
 } // namespace

@@ -113,7 +113,7 @@ class Includes(unittest.TestCase):
                                 '#include "C.JHP"\n点 p; // P\n値 = 1;\n')
             r = c.run("MAIN.JCP")
             self.assertEqual(r.rc, 0)
-            self.assertEqual(r.out, out("searching inc\\A.JHP", "searching ../lib/B.JHP",
+            self.assertEqual(r.out, out("searching inc/A.JHP", "searching ../lib/B.JHP",
                                         "searching C.JHP", "searching MAIN.JCP"))
             self.assertEqual(c.read("inc/A.HPP"), e2e.sjis(decl_out("POINT") + "\n"))
             self.assertEqual(c.read("../lib/B.HPP"),

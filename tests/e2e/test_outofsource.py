@@ -72,7 +72,7 @@ class OutputDir(unittest.TestCase):
             before = tree(c.src)
             r = c.run("-o", out, "MAIN.JCP", env={"TMP": None}, preexec_fn=as_nobody)
             self.assertEqual(r.out, inplace.run("MAIN.JCP").out.replace(
-                b"No update [inc\\util.jhp]\n", b"").replace(b"No update [MAIN.JCP]\n", b""))
+                b"No update [inc/util.jhp]\n", b"").replace(b"No update [MAIN.JCP]\n", b""))
             self.assertEqual(r.rc, 0)
             self.assertEqual(tree(c.src), before)
             self.assertEqual(outputs(out), wanted)

@@ -140,7 +140,7 @@ class SharedTmp(unittest.TestCase):
                     self.assertEqual(stdout, r.out)
                     self.assertEqual(at_once_outputs[i], in_a_row_outputs[i])
             # Each run translated its own names and found the shared headers up to date.
-            self.assertIn(e2e.out("No update [../inc\\COLOR.JHP]"), in_a_row[5].out)
+            self.assertIn(e2e.out("No update [../inc/COLOR.JHP]"), in_a_row[5].out)
             self.assertIn(e2e.out("origin5.x = value5 + 5;"), in_a_row_outputs[5])
             self.assertEqual(len(set(in_a_row_outputs)), len(dirs))
             self.assertEqual((c.read("inc/SHAPE.HPP"), c.read("inc/COLOR.HPP")), headers)
