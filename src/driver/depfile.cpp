@@ -24,7 +24,10 @@ std::string Escape(const std::string& s) {
 }
 
 std::string Rules(const std::string& sTarget) {
-    std::string s = Escape(sTarget) + ":";
+    std::string s = Escape(sTarget);
+    for (const std::string& sOutput : RunOutputs())
+        s += " " + Escape(sOutput);
+    s += ":";
     for (const RUNFILE& f : RunInputs())
         s += " \\\n " + Escape(f.sPath);
     s += "\n";

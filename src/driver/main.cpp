@@ -10,6 +10,7 @@
 #include "driver/outpath.h"
 #include "driver/runopt.h"
 #include "driver/srcfile.h"
+#include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
 #include "foundation/runstat.h"
 #include "foundation/sjisterm.h"
@@ -37,6 +38,14 @@ void PrintHelp(const std::string& sConfig) {
         "                    FILE/<source as named>.d for each\n"
         "      --depfile-target NAME  the target of the dependency file (default: the\n"
         "                    output of SOURCE, as the run names it)\n"
+        "      --header-names design|include  include: name each header's output as its\n"
+        "                    translated include line names it (util.jhp gives util.hpp)\n"
+        "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
+        "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
+        "                    on a terminal and in a pipe alike, else Shift JIS\n"
+        "      --name-map FILE  write every name pair of the run to FILE (UTF-8, a tab\n"
+        "                    between kind, Japanese name, ASCII name, FILE:LINE); with\n"
+        "                    several sources FILE is a directory, as for --depfile\n"
         "  --                end of the options: every argument after it is a source\n"
         "      --restore-names MAP [FILE...]\n"
         "                    as the first argument: copy FILE, or standard input, to\n"
@@ -80,8 +89,9 @@ int RunStatus() {
     dos::exit(iStatus);
 }
 
+// A bad call is told on standard error, with the usage line, as GNU tools tell it.
 [[noreturn]] void Usage(const std::string& sError) {
-    std::printf("sovra: %s\n%s", sError.c_str(), kUsage);
+    std::fprintf(stderr, "sovra: %s\n%s", sError.c_str(), kUsage);
     Exit(2);
 }
 
@@ -96,6 +106,13 @@ std::string DepFileOf(const RUNOPT& Opt, const char* szSource) {
 int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) {
     RUNOPT One = Opt;
     One.Sources = {szSource};
+    // Several sources, several name maps: --name-map names a directory then, as --depfile does.
+    const std::string sNameMap =
+        Opt.szNameMap && Opt.Sources.size() > 1 ? PathUnder(Opt.szNameMap, szSource) + ".map" : "";
+    if (!sNameMap.empty()) {
+        MakeParents(sNameMap);
+        One.szNameMap = sNameMap.c_str();
+    }
     SetRunOpt(One);
     if (MainProc(szSource, sCfgDir.c_str()) != 0) return 255;
     if (Opt.szDepFile) {
@@ -113,11 +130,12 @@ int main(int argc, char** argv) {
     // A filter of its own: no banner, nothing on standard output but the text.
     const int iRestored = RestoreNames(argc, argv);
     if (iRestored >= 0) return iRestored;
-    sjisterm::ConvertStdoutForTerminal();
-    std::printf("SOVRA Version 1.2\n");
     RUNOPT Opt;
     std::string sError;
     const PARSERESULT eParsed = ParseOptions(argc, argv, Opt, sError);
+    if (Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8()))
+        sjisterm::ConvertStdout();
+    std::printf("SOVRA Version 1.2\n");
     if (eParsed == PARSE_USAGE) Usage(sError);
     // Configuration lies beside the real binary, however the program was started.
     const std::string sExe = dos::ExePath(argv[0]);
@@ -131,7 +149,7 @@ int main(int argc, char** argv) {
         std::printf("%s", ConfigLine(iFound, sCfgDir, sError).c_str());
         Exit(0);
     case PARSE_NOSOURCE:
-        std::printf("%s", kUsage);
+        std::fprintf(stderr, "sovra: no source given\n%s", kUsage);
         Exit(1);
     default:
         break;

@@ -11,6 +11,7 @@ namespace {
 std::vector<RUNFILE> Inputs;
 std::unordered_set<std::string> Noted;
 std::string sTarget;
+std::vector<std::string> Outputs;
 timespec tNewest = {0, 0}; // the latest modification time among Inputs
 
 bool Later(const timespec& a, const timespec& b) {
@@ -23,6 +24,7 @@ void RunFilesReset() {
     Inputs.clear();
     Noted.clear();
     sTarget.clear();
+    Outputs.clear();
     tNewest = {0, 0};
 }
 
@@ -48,6 +50,14 @@ void NoteTarget(const char* szFile) {
 
 const std::string& RunTarget() {
     return sTarget;
+}
+
+void NoteOutput(const char* szFile) {
+    Outputs.push_back(dos::SlashPath(szFile));
+}
+
+const std::vector<std::string>& RunOutputs() {
+    return Outputs;
 }
 
 bool IsNewerThanInputs(const char* szOutput) {

@@ -21,6 +21,9 @@ const std::vector<RUNFILE>& RunInputs();
 // The output of the source named on the command line.
 void NoteTarget(const char* szFile);
 const std::string& RunTarget();
+// Another file the run writes from what it read (the name map), a target of the depfile too.
+void NoteOutput(const char* szFile);
+const std::vector<std::string>& RunOutputs();
 // Whether szOutput is a regular file whose modification time is strictly later, to the
 // nanosecond, than that of every input noted so far. A tie is not newer: a file written in
 // the same instant as its input may hold either state of it.

@@ -22,6 +22,21 @@ const OPTDEF kOpts[] = {
      [](RUNOPT& o, const char* v, std::string&) { return o.szOutputDir = v, true; }},
     {"--config-dir", 0, "directory",
      [](RUNOPT& o, const char* v, std::string&) { return o.szConfigDir = v, true; }},
+    {"--message-charset", 0, "charset",
+     [](RUNOPT& o, const char* v, std::string& e) {
+         const struct {
+             const char* szName;
+             MSGCHARSET eCharset;
+         } kNames[] = {{"auto", MC_AUTO}, {"utf-8", MC_UTF8}, {"UTF-8", MC_UTF8},
+                       {"utf8", MC_UTF8}, {"shift_jis", MC_SJIS}, {"SHIFT_JIS", MC_SJIS},
+                       {"sjis", MC_SJIS}, {"cp932", MC_SJIS}};
+         for (const auto& n : kNames)
+             if (std::strcmp(v, n.szName) == 0) return o.eMsgCharset = n.eCharset, true;
+         e = std::string("--message-charset takes auto, utf-8 or shift_jis, not ") + v;
+         return false;
+     }},
+    {"--name-map", 0, "file",
+     [](RUNOPT& o, const char* v, std::string&) { return o.szNameMap = v, true; }},
     {"--header-names", 0, "design|include",
      [](RUNOPT& o, const char* v, std::string& e) {
          o.bIncludeNames = std::strcmp(v, "include") == 0;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The charset of the messages.
+enum MSGCHARSET { MC_AUTO, MC_UTF8, MC_SJIS };
+
 struct RUNOPT {
     std::vector<const char*> Sources;  // each a run of its own, in this order
     const char* szDepFile = nullptr;   // --depfile
@@ -12,6 +15,8 @@ struct RUNOPT {
     const char* szOutputDir = nullptr; // -o, --output-dir
     const char* szConfigDir = nullptr; // --config-dir
     bool bIncludeNames = false;        // --header-names=include
+    const char* szNameMap = nullptr;   // --name-map
+    MSGCHARSET eMsgCharset = MC_AUTO;  // --message-charset
 };
 
 enum PARSERESULT {

@@ -16,6 +16,7 @@
 #include "dictionary/dic.h"
 #include "driver/addinc.h"
 #include "driver/include.h"
+#include "driver/namemap.h"
 #include "driver/outpath.h"
 #include "driver/runfiles.h"
 #include "driver/runopt.h"
@@ -491,6 +492,7 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     }
     const std::string sKata = std::string(szCfgDir) + "JP_KATA.CFG";
     if (KataDic.ReadConstData(sKata.c_str()) == 0) NoteInput(sKata.c_str(), false);
+    const int iKataConst = KataDic.GetEntrySum();
     {
         // Only for loading the delimiter sets, which are class-wide and stay in force.
         WORDSTR WordStr;
@@ -502,10 +504,16 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     }
     const std::string sHen = std::string(szCfgDir) + "JP_HEN.CFG";
     if (HensuDic.ReadConstData(sHen.c_str()) == 0) NoteInput(sHen.c_str(), false);
+    const int iHensuConst = HensuDic.GetEntrySum();
     SourceFile(szFile, szCfgDir, KataDic, HensuDic, Include);
     PlaceHeldOutputs();
     RemoveRedoCheckDB();
     ChackDic(szFile, KataDic, HensuDic);
+    if (const char* szNameMap = RunOpt().szNameMap) {
+        NoteOutput(szNameMap);
+        if (WriteNameMap(szNameMap, KataDic, iKataConst, HensuDic, iHensuConst) != 0)
+            RunFail(RF_WRITE);
+    }
     return 0;
 }
 

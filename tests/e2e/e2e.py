@@ -13,6 +13,10 @@ import tempfile
 import time
 import unittest
 
+# Messages follow the locale; the tests compare the design's bytes, Shift JIS, unless a test
+# sets a UTF-8 locale itself.
+os.environ["LC_ALL"] = "C"
+
 BIN = os.environ.get("SOVRA_BIN", "")
 SOURCE_DIR = os.environ.get(
     "SOVRA_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -32,9 +36,10 @@ def out(text):
 
 
 class Result:
-    def __init__(self, rc, out):
+    def __init__(self, rc, out, err=b""):
         self.rc = rc
         self.out = out
+        self.err = err
 
     def __repr__(self):
         return "Result(rc=%d, out=%r)" % (self.rc, self.out)
@@ -102,7 +107,8 @@ class Case:
         return sorted(os.listdir(self.tmp))
 
     def run(self, *args, env=None, exe=None, cwd=None, stdin=subprocess.DEVNULL,
-            preexec_fn=None, stdout=subprocess.PIPE):
+            preexec_fn=None, stdout=subprocess.PIPE, stderr_ok=False):
+        """Runs the binary; standard error must stay empty unless stderr_ok."""
         full_env = {k: v for k, v in os.environ.items() if k not in ("TMP", "SYSERR")}
         full_env["TMP"] = self.tmp + "/"
         if env:
@@ -114,9 +120,9 @@ class Case:
         p = subprocess.run([exe or self.exe, *args], cwd=cwd or self.src, env=full_env,
                            stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                            preexec_fn=preexec_fn, timeout=120)
-        if p.stderr:
+        if p.stderr and not stderr_ok:
             raise AssertionError("unexpected standard error output: %r" % p.stderr)
-        return Result(p.returncode, p.stdout)
+        return Result(p.returncode, p.stdout, p.stderr)
 
 
 def main():

@@ -28,15 +28,16 @@ class Options(unittest.TestCase):
     def test_unknown_option_touches_nothing(self):
         with e2e.Case() as c:
             c.write("MAIN.JCP", "x = 1;\n")
-            for args in (["-x", "MAIN.JCP"], ["--frobnicate"], ["--depfile"]):
+            for args in (["-x", "MAIN.JCP"], ["--frobnicate"], ["--depfile"],
+                         ["--header-names=upper", "MAIN.JCP"], ["--message-charset", "latin1"]):
                 with self.subTest(args=args):
-                    r = c.run(*args)
-                    self.assertEqual(r.rc, 2)
-                    lines = r.out.split(b"\n")
-                    self.assertEqual(lines[0] + b"\n", e2e.BANNER)
-                    self.assertTrue(lines[1].startswith(b"sovra: "), r.out)
-                    self.assertTrue(lines[2].startswith(b"Usage: sovra "), r.out)
-                    self.assertEqual(lines[3:], [b""])
+                    r = c.run(*args, stderr_ok=True)
+                    self.assertEqual((r.rc, r.out), (2, e2e.BANNER))
+                    # On standard error, with the usage line, as GNU tools tell a bad call.
+                    lines = r.err.split(b"\n")
+                    self.assertTrue(lines[0].startswith(b"sovra: "), r.err)
+                    self.assertTrue(lines[1].startswith(b"Usage: sovra "), r.err)
+                    self.assertEqual(lines[2:], [b""])
             self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])
             self.assertEqual(c.tmp_files(), [])
 
@@ -97,13 +98,13 @@ def sorted_prereqs(text):
 
 
 class Terminal(unittest.TestCase):
-    def run_on_terminal(self, c, env):
+    def run_on_terminal(self, c, env, args=()):
         full_env = dict(os.environ, TMP=c.tmp + "/", **env)
         full_env.pop("SYSERR", None)
         pid, fd = pty.fork()
         if pid == 0:
             os.chdir(c.src)
-            os.execve(c.exe, [c.exe, "MAIN.JCP"], full_env)
+            os.execve(c.exe, [c.exe, *args, "MAIN.JCP"], full_env)
         out = b""
         while True:
             try:
@@ -116,20 +117,30 @@ class Terminal(unittest.TestCase):
         _, status = os.waitpid(pid, 0)
         return os.waitstatus_to_exitcode(status), out.replace(b"\r\n", b"\n")
 
-    def test_messages_in_utf8_on_a_utf8_terminal_and_shift_jis_in_a_pipe(self):
-        with e2e.Case() as c:
-            c.write("MAIN.JCP", "未定義 = 0;\n")
-            message = "MAIN.JCP(1):undefined symbol 未定義\n"
-            rc, out = self.run_on_terminal(c, {"LC_ALL": "C.UTF-8"})
-            self.assertEqual(rc, 0)
-            self.assertIn(message.encode("utf-8"), out)
-            os.remove(c.path("MAIN.CPP"))
-            rc, out = self.run_on_terminal(c, {"LC_ALL": "C"})
-            self.assertIn(message.encode("cp932"), out)
-            os.remove(c.path("MAIN.CPP"))
-            r = c.run("MAIN.JCP", env={"LC_ALL": "C.UTF-8"})
-            self.assertIn(message.encode("cp932"), r.out)
-            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("未定義 = 0;\n"))
+    def test_the_message_charset_against_the_locale_on_a_terminal_and_in_a_pipe(self):
+        message = "MAIN.JCP(1):undefined symbol 未定義\n"
+        cases = (
+            # (option, environment, UTF-8 expected)
+            ([], {"LC_ALL": "C.UTF-8"}, True),
+            ([], {"LC_ALL": "C"}, False),
+            ([], {"LC_ALL": "", "LC_CTYPE": "", "LANG": "en_US.utf8"}, True),
+            ([], {"LC_ALL": "", "LC_CTYPE": "POSIX", "LANG": "C.UTF-8"}, False),
+            ([], {"LC_ALL": "ja_JP.SJIS"}, False),
+            (["--message-charset", "utf-8"], {"LC_ALL": "C"}, True),
+            (["--message-charset=shift_jis"], {"LC_ALL": "C.UTF-8"}, False),
+            (["--message-charset", "auto"], {"LC_ALL": "C.UTF-8"}, True),
+        )
+        for args, env, utf8 in cases:
+            expected = message.encode("utf-8" if utf8 else "cp932")
+            with self.subTest(args=args, env=env), e2e.Case() as c:
+                c.write("MAIN.JCP", "未定義 = 0;\n")
+                r = c.run(*args, "MAIN.JCP", env=env)
+                self.assertIn(expected, r.out)
+                self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("未定義 = 0;\n"))  # never converted
+                os.remove(c.path("MAIN.CPP"))
+                rc, out = self.run_on_terminal(c, env, args)
+                self.assertEqual(rc, 0)
+                self.assertIn(expected, out)
 
 
 if __name__ == "__main__":

@@ -27,12 +27,10 @@ class Refusal(unittest.TestCase):
 class Usage(unittest.TestCase):
     def test_no_argument_prints_usage_and_creates_nothing(self):
         with e2e.Case() as c:
-            r = c.run()
-            self.assertEqual(r.rc, 1)
-            lines = r.out.split(b"\n")
-            self.assertEqual(lines[0] + b"\n", e2e.BANNER)
-            self.assertTrue(lines[1].startswith(b"Usage: sovra "), r.out)
-            self.assertEqual(lines[2:], [b""])
+            r = c.run(stderr_ok=True)
+            self.assertEqual((r.rc, r.out), (1, e2e.BANNER))
+            self.assertEqual(r.err.split(b"\n")[0], b"sovra: no source given")
+            self.assertTrue(r.err.split(b"\n")[1].startswith(b"Usage: sovra "), r.err)
             self.assertEqual(os.listdir(c.src), [])
             self.assertEqual(c.tmp_files(), [])
 
