@@ -27,7 +27,7 @@ const OPTDEF kOpts[] = {
          const struct {
              const char* szName;
              MSGCHARSET eCharset;
-         } kNames[] = {{"auto", MC_AUTO}, {"utf-8", MC_UTF8}, {"UTF-8", MC_UTF8},
+         } kNames[] = {{"auto", MC_AUTO}, {"utf-8", MC_UTF8},     {"UTF-8", MC_UTF8},
                        {"utf8", MC_UTF8}, {"shift_jis", MC_SJIS}, {"SHIFT_JIS", MC_SJIS},
                        {"sjis", MC_SJIS}, {"cp932", MC_SJIS}};
          for (const auto& n : kNames)
