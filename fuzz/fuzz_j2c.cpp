@@ -1,11 +1,10 @@
-// The line translator on fixed small dictionaries, one line as Read delivers it.
+// The line translator on fixed small dictionaries, one line of any length as SRCTEXT hands it
+// out.
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "dictionary/dic.h"
-#include "foundation/buflen.h"
 #include "fuzz_target.h"
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
@@ -91,16 +90,15 @@ SOVRA_FUZZ_TARGET(j2c) {
     const fuzz::WORKDIR Dir(szTarget);
     fuzz::LoadKugiriOnce();
     DICS& d = Dics();
-    // One line as Read delivers it: up to the first line feed, at most RECBUF - 1 bytes.
-    std::string sLine(reinterpret_cast<const char*>(data), std::min<size_t>(size, RECBUF - 1));
-    sLine = sLine.substr(0, sLine.find('\n') == std::string::npos ? sLine.size()
-                                                                  : sLine.find('\n') + 1);
+    // One line as SRCTEXT hands it out: up to its line end (LF, CR LF or a lone CR), which
+    // becomes "\n", at any length; its reader sees it up to its first zero byte.
+    std::string sLine(reinterpret_cast<const char*>(data), size);
+    const size_t iEnd = sLine.find_first_of("\r\n");
+    if (iEnd != std::string::npos) sLine = sLine.substr(0, iEnd) + "\n";
     sLine = sLine.substr(0, sLine.find('\0'));
-    std::vector<char> szIn(RECBUF, '\0');
-    std::memcpy(szIn.data(), sLine.data(), sLine.size());
-    std::unique_ptr<char[]> szOut(new char[OUTBUF]());
-    J2C(szIn.data(), szOut.get(), "F.JCP", 1, &d.KataDic, &d.HensuDic);
-    Check(std::memchr(szOut.get(), '\0', OUTBUF) != nullptr, "output without terminator");
-    CheckLine(sLine, szOut.get());
+    std::string sOut = "a line before";
+    J2C(sLine.c_str(), sOut, "F.JCP", 1, &d.KataDic, &d.HensuDic);
+    Check(sOut.find('\0') == std::string::npos, "zero byte in the output");
+    CheckLine(sLine, sOut);
     return 0;
 }

@@ -46,13 +46,39 @@ bool LeavesWorkDir(const std::string& s) {
     return false;
 }
 
-// The source as the passes read it: up to a Ctrl-Z, CR LF as LF.
-std::string AsRead(const std::string& sFile) {
-    std::string s = sFile.substr(0, sFile.find('\x1a'));
+// The text of a file as the passes take it: up to a Ctrl-Z, every line end (LF, CR LF or a
+// lone CR) as "\n"; the kind of each line end in sEnds ('n' LF or CR LF, 'r' a lone CR, and
+// 'n' for a last line without one, which its output line gets).
+std::string AsRead(const std::string& sFile, std::string& sEnds) {
+    const std::string s = sFile.substr(0, sFile.find('\x1a'));
     std::string r;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) r += s[i];
+    sEnds.clear();
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\r' && s[i] != '\n') {
+            r += s[i];
+            continue;
+        }
+        const bool bCrLf = s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n';
+        sEnds += s[i] == '\r' && !bCrLf ? 'r' : 'n';
+        r += '\n';
+        i += bCrLf;
+    }
+    if (!r.empty() && r.back() != '\n') sEnds += 'n';
     return r;
+}
+
+// The line ends of an output, in order: 'n' CR LF, 'r' a lone CR, 'l' a lone LF (which no
+// output line should end with).
+std::string OutputEnds(const std::string& sOut) {
+    std::string sEnds;
+    for (size_t i = 0; i < sOut.size(); ++i) {
+        if (sOut[i] == '\n') sEnds += 'l';
+        if (sOut[i] != '\r') continue;
+        const bool bCrLf = i + 1 < sOut.size() && sOut[i + 1] == '\n';
+        sEnds += bCrLf ? 'n' : 'r';
+        i += bCrLf;
+    }
+    return sEnds;
 }
 
 // True when a lead byte takes a line feed as its partner somewhere in s: that line feed ends
@@ -63,22 +89,16 @@ bool LeadTakesLineEnd(const std::string& s) {
     return false;
 }
 
-// One output line for every source line, whatever its length: unless a zero byte hides the
-// rest of a line or a lead byte takes a line feed (in the source or a header) as its partner.
+// One output line for every physical source line, whatever its length, ending as the source
+// line ended (a lone CR as a lone CR, the others with CR LF); unless a lead byte takes a line
+// end (in the source or a header) as its partner.
 void CheckLineCount(const std::vector<std::string>& vFiles, const std::string& sDir) {
+    std::string sEnds;
     for (const auto& sFile : vFiles)
-        if (LeadTakesLineEnd(AsRead(sFile))) return;
-    const std::string s = AsRead(vFiles[0]);
-    if (s.find('\0') != std::string::npos) return;
-    size_t iLines = 0;
-    for (char c : s)
-        iLines += c == '\n';
-    if (!s.empty() && s.back() != '\n') ++iLines;
+        if (LeadTakesLineEnd(AsRead(sFile, sEnds))) return;
+    AsRead(vFiles[0], sEnds);
     const std::string sOut = fuzz::ReadFile(sDir + "/S.CPP");
-    size_t iOut = 0;
-    for (size_t i = 0; i + 1 < sOut.size(); ++i)
-        iOut += sOut[i] == '\r' && sOut[i + 1] == '\n';
-    Check(iOut == iLines, "output lines lost or added");
+    Check(OutputEnds(sOut) == sEnds, "output lines lost or added");
 }
 
 } // namespace

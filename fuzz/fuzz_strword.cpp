@@ -44,20 +44,26 @@ void CheckSplit(const std::string& s) {
     Check(iSend == (s.empty() ? -1 : 0), "SendStr status");
     if (s.empty()) return;
     const int iSum = WordStr.GetWordSum();
-    Check(iSum >= 0 && iSum <= WORDTBL, "word count");
+    Check(iSum >= 0, "word count");
     std::vector<std::string> vGot;
     char szWord[WORDBUF];
     for (int i = 0; i < iSum; ++i) {
+        const char* npWord = WordStr.GetWordAdd(i);
+        Check(npWord && *npWord, "empty word");
+        vGot.emplace_back(npWord);
+        // The copy for a record-sized buffer: the word, or its start cut between characters.
         std::memset(szWord, 'x', sizeof szWord);
         Check(WordStr.GetWord(i, szWord) == 0, "GetWord status");
         Check(std::memchr(szWord, '\0', sizeof szWord) != nullptr, "word without terminator");
-        Check(szWord[0] != '\0', "empty word");
-        vGot.emplace_back(szWord);
+        const size_t n = std::strlen(szWord);
+        Check(vGot.back().compare(0, n, szWord) == 0, "GetWord differs from the word");
+        Check(n == vGot.back().size() || (n >= WORDBUF - 2 && n < WORDBUF), "GetWord cut short");
     }
     Check(WordStr.GetWord(iSum, szWord) == -2 && WordStr.GetWord(-1, szWord) == -2,
           "GetWord past the table");
-    // A line (and any string no longer than a record) keeps every word whole.
-    if (s.size() < RECBUF) Check(vGot == Words(s), "words lost or cut");
+    Check(!WordStr.GetWordAdd(iSum) && !WordStr.GetWordAdd(-1), "GetWordAdd past the table");
+    // Every word whole, at any length of the string.
+    Check(vGot == Words(s), "words lost or cut");
 }
 
 void CheckZen2Han(const std::string& s) {

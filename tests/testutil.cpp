@@ -98,6 +98,13 @@ std::string ConfigFile(const std::string& name) {
     return std::string(SOVRA_CONFIG_DIR) + "/" + name;
 }
 
+std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
 const char kKugiri[] = " ;,(){}[]=+-*/<>&|!~:?%^#\"'\r\n\x81\x40\x81\x43\r\n";
 
 bool LoadKugiri(const TempDir& dir, const std::string& sContent) {

@@ -43,6 +43,8 @@ class EnvVar {
 std::string ReadFile(const std::string& path); // whole file, binary; "" when missing
 void WriteFile(const std::string& path, const std::string& data); // binary
 bool Exists(const std::string& path);
+// s written n times.
+std::string Repeat(const std::string& s, int n);
 
 // Captures everything written to standard output (fd 1) between Start and Stop.
 class StdoutCapture {

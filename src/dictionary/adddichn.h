@@ -3,6 +3,7 @@
 
 class JC_DIC;
 
-// 0 added or not a declaration; -1 only type names; -2 no word in the comment; -3 no word.
+// _szLine: a line of any length, its comment included (the ASCII name may stand anywhere in
+// it). 0 added or not a declaration; -1 only type names; -2 no word in the comment; -3 no word.
 int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
                 JC_DIC& _HensuDic);

@@ -13,10 +13,6 @@
 
 namespace {
 
-char szLine[RECBUF];
-char szWord[WORDBUF];
-char szKataJ[WORDBUF];
-char szKataA[WORDBUF];
 char szComment[KATACMTBUF];
 
 const char* const szKeyWords[] = {
@@ -60,24 +56,22 @@ void MakeComment(const char* _szFile, int _iLineNum) {
 
 const char szKataKeyBytes[] = "c\x83";
 
+// The words are taken whole where the splitter keeps them: a name longer than a record holds is
+// cut by the record, as every name is.
 int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic) {
     if (!MayHoldKeyWord(_szLine)) return -3;
-    STR strLine(RECBUF, szLine);
-    strLine << _szLine;
     WORDSTR WordStr;
-    WordStr.SendStr(szLine);
+    WordStr.SendStr(_szLine);
     int iWordSum = WordStr.GetWordSum();
 
     for (int i = 0; i < iWordSum; i++) {
-        WordStr.GetWord(i, szWord); // writes its terminator
-        if (!IsKeyWord(szWord)) continue;
-
-        STR strKataJ(WORDBUF, szKataJ);
-        if (WordStr.GetWord(i + 1, szKataJ) != 0) return -1;
-        STR strKataA(WORDBUF, szKataA);
-        if (WordStr.GetWord(i + 2, szKataA) != 0) return -2;
+        if (!IsKeyWord(WordStr.GetWordAdd(i))) continue;
+        const char* npKataJ = WordStr.GetWordAdd(i + 1);
+        if (!npKataJ) return -1;
+        const char* npKataA = WordStr.GetWordAdd(i + 2);
+        if (!npKataA) return -2;
         MakeComment(_szFile, _iLineNum);
-        _KataDic.SendData(szKataJ, szKataA, szComment);
+        _KataDic.SendData(npKataJ, npKataA, szComment);
         return 0;
     }
     return -3;

@@ -154,7 +154,9 @@ void TakeWords(CHKDIC& ck, JC_DIC& Dic, int iRecNum, int iKey, char* szKey, int 
 bool TakeKata(CHKDIC& ck, JC_DIC& KataDic, int iRecNum, char* szWord, char* szPlace) {
     const bool bRead = KataDic.GetRec(ck.szRec, iRecNum) == 0;
     std::memset(szWord, 0, WORDBUF);
-    WORDSTR::GetFirstWord(ck.szRec, szWord);
+    // A record's word fits: a record is never longer than WORDBUF - 1 bytes.
+    const std::string_view sWord = WORDSTR::FirstWordIn(ck.szRec);
+    sWord.copy(szWord, WORDBUF - 1);
     szPlace[RecField(ck.szRec, 2).copy(szPlace, RECBUF - 1)] = '\0';
     return bRead;
 }

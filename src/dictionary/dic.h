@@ -95,7 +95,9 @@ class JC_DIC {
     // Copies a constant dictionary file record by record. 0, or -1 when a file can't be opened.
     int ReadConstData(const char* _szConstDataFile);
     // Appends "J,C[,comment]\n"; ends the program when the file cannot be opened. The file stays
-    // open for the next record, and holds each record when this returns.
+    // open for the next record, and holds each record when this returns. Names of any length: a
+    // record that would pass 255 bytes with its line end is cut between characters, its comment
+    // first, then the names.
     int SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment);
     // Index of the first record whose field 0 is _szKey, its field 1 written into _szKataC
     // (WORDBUF bytes, zero-filled: no terminator is written); -1 when none.

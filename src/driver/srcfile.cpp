@@ -26,6 +26,7 @@
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
 #include "foundation/runstat.h"
+#include "foundation/srctext.h"
 #include "foundation/stackroom.h"
 #include "foundation/str00.h"
 #include "foundation/workdir.h"
@@ -52,27 +53,13 @@ const char szRedoCheckFile[] = "redoinc.tmp";
 // stack allows stops there with a message of its own instead of overrunning the stack.
 constexpr size_t NESTROOM = 128 * 1024;
 
-// The buffers of one SourceFile level.
+// The buffers of one SourceFile level: its file's lines, read once for all passes, and the
+// active block of an include line, whole.
 struct SRCBUF {
     char szCppFile[PATHBUF];
     bool bHold = false; // the output waits for the end of the run (headers named as included)
-    char szRec[RECBUF];
-    char szActive[RECBUF]; // any active block, never cut: it is never longer than its line
-};
-
-// The output pass's buffers: the translated line, which may grow far past 255 bytes, and the
-// line read ahead.
-struct PIECE {
-    char szRec[RECBUF];
-    bool bFull = false; // it filled the record: more of its line follows
-    // Laid once rather than for every piece: the whole record, and the record after a lead
-    // byte handed on from the piece before.
-    STR strWhole{RECBUF, szRec};
-    STR strAfterCarry{RECBUF - 1, szRec + 1};
-};
-struct OUTPASSBUF {
-    char szOutRec[OUTBUF];
-    PIECE Piece[2];
+    SRCTEXT Text;
+    std::string sActive;
 };
 
 // First place where szKey begins at a character boundary of szText, or null.
@@ -97,24 +84,31 @@ void DropLineEnd(char* szRec) {
     if (n && szRec[n - 1] == '\n') szRec[n - 1] = '\0';
 }
 
-// Closes a pass's stream; a failure is reported and the run goes on.
-void ClosePass(FILE* fp, const char* szFile) {
-    if (dos::fclose(fp) == 0) return;
-    std::printf("Close Err (%s)\n", szFile);
-    RunFail(RF_READ);
+// The one reading of the file: 0; 1 when its close failed; -1 (reported) when it can't be
+// opened or a read fails midway, which leaves no lines to work on: such a source is reported as
+// one that can't be opened.
+[[gnu::noinline]] int ReadSource(SRCTEXT& Text, const char* szFile) {
+    const int iRead = Text.SendFileName(szFile);
+    if (iRead == -1 || iRead == -2) {
+        std::printf("Open SourceFile Err %s \n", szFile);
+        RunFail(RF_READ);
+        return -1;
+    }
+    return iRead == -3 ? 1 : 0;
 }
 
-[[gnu::noinline]] void IncludePathPass(FILE* Sys010, SRCBUF& Buf, const char* szFile,
+// bCloseErr: the close after reading the file failed, which is reported where the first pass
+// closed its file.
+[[gnu::noinline]] void IncludePathPass(const SRCTEXT& Text, bool bCloseErr, const char* szFile,
                                        INCLUDE& Include) {
-    STR strRec(RECBUF, Buf.szRec);
-    // A "//INCLUDE=" line begins with "//" in any letter case: other lines are no directive,
-    // and are passed over without being read into the buffer.
-    for (int iSkip; (iSkip = dos::SkipTextLineUnless(Sys010, RECBUF, "//")) != -1;) {
-        if (iSkip == 1) continue;
-        if (Read(strRec, Sys010) == -1) break;
-        if (Buf.szRec[0] == '/' && Buf.szRec[1] == '/') AddIncludePath(Buf.szRec, Include);
+    // A "//INCLUDE=" line begins with "//" in any letter case.
+    for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
+        const char* szRec = Text.GetLine(iLine);
+        if (szRec[0] == '/' && szRec[1] == '/') AddIncludePath(szRec, Include);
     }
-    ClosePass(Sys010, szFile);
+    if (!bCloseErr) return;
+    std::printf("Close Err (%s)\n", szFile);
+    RunFail(RF_READ);
 }
 
 bool IsIncludeLine(const char* szActive) {
@@ -124,68 +118,44 @@ bool IsIncludeLine(const char* szActive) {
 // Either include keyword holds one of these bytes ('#', the trail byte of ｅ).
 const char szIncludeKeyBytes[] = "#\x85";
 
-// Whether the active block of Buf.szRec (its first iActive bytes) is an include line; if so it
-// is in Buf.szActive. Only a block that holds a byte of the keywords is copied and searched.
-bool TakeIncludeLine(SRCBUF& Buf, int iActive) {
-    if (!std::memchr(Buf.szRec, '#', iActive) &&
-        !std::memchr(Buf.szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
+// Whether the active block of szRec (its first iActive bytes) is an include line; if so it is
+// in Buf.sActive. Only a block that holds a byte of the keywords is copied and searched.
+bool TakeIncludeLine(SRCBUF& Buf, const char* szRec, int iActive) {
+    if (!std::memchr(szRec, '#', iActive) &&
+        !std::memchr(szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
         return false;
-    GetActiveBlock(Buf.szActive, Buf.szRec);
-    return IsIncludeLine(Buf.szActive);
+    Buf.sActive.assign(szRec, static_cast<size_t>(iActive));
+    return IsIncludeLine(Buf.sActive.c_str());
 }
 
-// Opens szFile again and reads lines 1 to iLine, so that the next line read is iLine + 1.
-FILE* ReopenAfter(const char* szFile, int iLine, STR& strRec) {
-    FILE* Sys010 = dos::fopen(szFile, "rt");
-    for (int i = 0; Sys010 && i < iLine && Read(strRec, Sys010) != -1; ++i) {
-    }
-    return Sys010;
-}
+// The bytes of both kinds of keyword the type pass looks for; made before the run, not in the
+// pass, whose frame every level of nested headers repeats.
+const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyBytes;
 
-// The bytes of both kinds of keyword the type pass looks for.
-const char* TypePassBytes() {
-    static const std::string sBytes = std::string(szIncludeKeyBytes) + szKataKeyBytes;
-    return sBytes.c_str();
-}
-
-// -1 when the file can't be opened again: this file's processing ends there.
-int TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
-             INCLUDE& Include) {
-    FILE* Sys010 = dos::fopen(szFile, "rt");
-    if (!Sys010) return -1;
-    STR strRec(RECBUF, Buf.szRec);
-    for (int iLine = 1; Read(strRec, Sys010) != -1; ++iLine) {
-        const int iActive = GetActiveBlockLen(Buf.szRec);
+// After an include line the pass goes on with the next line: the header's passes read their
+// own file.
+void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
+              INCLUDE& Include) {
+    for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
+        const char* szRec = Buf.Text.GetLine(iLine);
+        const int iActive = GetActiveBlockLen(szRec);
         if (iActive == 0) continue;
         // Most lines hold no byte of either kind of keyword: one search passes over them.
-        if (!std::strpbrk(Buf.szRec, TypePassBytes())) continue;
-        if (!TakeIncludeLine(Buf, iActive)) {
-            AddKataDic(Buf.szRec, szFile, iLine, KataDic);
+        if (!std::strpbrk(szRec, sTypePassBytes.c_str())) continue;
+        if (!TakeIncludeLine(Buf, szRec, iActive)) {
+            AddKataDic(szRec, szFile, iLine, KataDic);
             continue;
         }
-        // No stream is held open while the header is processed.
-        ClosePass(Sys010, szFile);
-        IncludeLineProc(Include, Buf.szActive, szFile, iLine, szExe, KataDic, HensuDic);
-        Sys010 = ReopenAfter(szFile, iLine, strRec);
-        if (!Sys010) return -1;
+        IncludeLineProc(Include, Buf.sActive.c_str(), szFile, iLine, szExe, KataDic, HensuDic);
     }
-    ClosePass(Sys010, szFile);
-    return 0;
 }
 
-[[gnu::noinline]] int VariablePass(SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
-                                   JC_DIC& HensuDic) {
-    FILE* Sys010 = dos::fopen(szFile, "rt");
-    if (!Sys010) return -1;
-    STR strRec(RECBUF, Buf.szRec);
-    for (int iLine = 0;;) {
-        const int iRead = Read(strRec, Sys010);
+[[gnu::noinline]] void VariablePass(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic,
+                                    JC_DIC& HensuDic) {
+    for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
+        AddHensuDic(Text.GetLine(iLine), szFile, iLine, KataDic, HensuDic);
         if (iLine == 21) std::printf("be carefull\n"); // sic
-        if (iRead == -1) break;
-        AddHensuDic(Buf.szRec, szFile, ++iLine, KataDic, HensuDic);
     }
-    ClosePass(Sys010, szFile);
-    return 0;
 }
 
 // The output of szFile into szCppFile (PATHBUF bytes): beside it as the design names it, or
@@ -215,9 +185,9 @@ bool OwnsOutput(const char* szCppFile, const char* szFile) {
 }
 
 // The pass that cannot open a file says so and ends; no key is awaited, so a build never hangs.
-int Nandeka(const char* szName, int iKind) {
+int Nandeka(const char* szName) {
     std::printf("%s%s\n", szNandeka, szName);
-    RunFail(iKind);
+    RunFail(RF_WRITE);
     return -1;
 }
 
@@ -227,96 +197,28 @@ bool IsRegularFile(const char* szFile) {
     return ::stat(dos::OsPath(szFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Blank characters (a blank or a full-width blank) at the end of sz.
-int TrailingBlanks(const char* sz) {
-    int n = 0;
-    for (const char* p = sz; *p; p += JCharLen(p)) {
-        const bool bBlank = *p == ' ' || (p[0] == '\x81' && p[1] == '\x40');
-        n = bBlank ? n + 1 : 0;
-    }
-    return n;
-}
-
-// A physical line longer than a record arrives in pieces; a piece that filled the record and is
-// followed by more of its line is written without a line end, so that the line stays one line
-// and no token or string literal is split. The blanks at its end, which the translation drops
-// from the end of a line, are put back: they still stand between words.
-void JoinPiece(char* szOutRec, const char* szRec) {
-    const size_t n = std::strlen(szOutRec);
-    if (n && szOutRec[n - 1] == '\n') szOutRec[n - 1] = '\0';
-    const int iLen = static_cast<int>(std::strlen(szOutRec));
-    int iLost = TrailingBlanks(szRec) - TrailingBlanks(szOutRec);
-    if (iLost > OUTBUF - 1 - iLen) iLost = OUTBUF - 1 - iLen;
-    if (iLost <= 0) return;
-    std::memset(szOutRec + iLen, ' ', iLost);
-    szOutRec[iLen + iLost] = '\0';
-}
-
-bool IsFullPiece(const char* szRec) {
-    const size_t n = std::strlen(szRec);
-    return n == RECBUF - 1 && szRec[n - 1] != '\n';
-}
-
-// True when the last byte of sz is a lead byte without its partner.
-bool EndsInsideChar(const char* sz) {
-    const char* npLast = sz;
-    for (const char* p = sz; *p; p += JCharLen(p))
-        npLast = p;
-    return IsLead(static_cast<unsigned char>(*npLast)) && !npLast[1];
-}
-
-// The next piece of the source, -1 at its end. A full piece that ends inside a double-byte
-// character hands the character's lead byte on to the next piece (cCarry), so that every piece
-// is scanned from a character boundary: started on a trail byte, a piece would be read out of
-// step, its words cut wrongly and a final lead-range byte would take the line feed with it.
-int ReadPiece(PIECE& Piece, FILE* fp, char& cCarry) {
-    const int iCarry = cCarry ? 1 : 0;
-    Piece.szRec[0] = cCarry;
-    const int iRead = Read(iCarry ? Piece.strAfterCarry : Piece.strWhole, fp);
-    cCarry = 0;
-    if (iRead == -1 && !iCarry) return -1;
-    Piece.bFull = IsFullPiece(Piece.szRec);
-    if (Piece.bFull && EndsInsideChar(Piece.szRec)) {
-        cCarry = Piece.szRec[RECBUF - 2];
-        Piece.szRec[RECBUF - 2] = '\0';
-    }
-    return 0;
-}
-
-[[gnu::noinline]] int OutputPass(SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
+// One output line for each line: a line that ended at a lone CR ends so again, the others with
+// CR LF (the text stream's line end).
+[[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
-    FILE* Sys010 = dos::fopen(szFile, "rt");
-    if (!Sys010) return Nandeka(szFile, RF_READ);
     // Written under a temporary name beside the output and put in its place when complete, so
     // that no reader sees half an output and a run stopped midway leaves the previous one.
     FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wt") : nullptr;
-    if (!Sys100) {
-        dos::fclose(Sys010);
-        return Nandeka(Buf.szCppFile, RF_WRITE);
-    }
-    std::unique_ptr<OUTPASSBUF> Out(new OUTPASSBUF());
-    // Laid once, since laying it clears all 32 KiB: J2C ends its line with a terminator.
-    STR strOutRec(OUTBUF, Out->szOutRec);
-    PIECE* pCur = &Out->Piece[0];
-    PIECE* pNext = &Out->Piece[1];
-    char cCarry = 0;
-    int iRead = ReadPiece(*pCur, Sys010, cCarry);
-    for (int iLine = 1; iRead != -1; ++iLine) {
-        iRead = ReadPiece(*pNext, Sys010, cCarry);
-        J2C(pCur->szRec, Out->szOutRec, szFile, iLine, &KataDic, &HensuDic);
-        if (iRead != -1 && pCur->bFull) JoinPiece(Out->szOutRec, pCur->szRec);
-        if (Write(strOutRec, Sys100) != 0) {
+    if (!Sys100) return Nandeka(Buf.szCppFile);
+    // One string for all lines: it keeps the capacity of the longest.
+    std::string sOutRec;
+    for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
+        J2C(Buf.Text.GetLine(iLine), sOutRec, szFile, iLine, &KataDic, &HensuDic);
+        if (Buf.Text.IsLoneCr(iLine)) sOutRec.back() = '\r';
+        if (Write(sOutRec, Sys100) != 0) {
             // A full disk fails every line after the first: one message, and the previous
             // output stays (closing the temporary file removes it).
             std::printf("Write Err (%s)\n", Buf.szCppFile);
             RunFail(RF_WRITE);
             dos::fclose(Sys100);
-            dos::fclose(Sys010);
             return -1;
         }
-        std::swap(pCur, pNext);
     }
-    dos::fclose(Sys010);
     // A failed close can lose the last lines written, and a failed rename keeps the previous
     // output: either way the new output is not put in place, and that is reported as a failed
     // close of it.
@@ -529,16 +431,17 @@ int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& H
     if (bMain) NoteTarget(Buf->szCppFile);
     Buf->bHold = !bMain && RunOpt().bIncludeNames;
     const bool bOwned = !Buf->bHold || OwnsOutput(Buf->szCppFile, szFile);
-    FILE* Sys010 = IsRegularFile(szFile) ? dos::fopen(szFile, "rt") : nullptr;
-    if (!Sys010) {
+    if (!IsRegularFile(szFile)) {
         std::printf("Open SourceFile Err %s \n", szFile);
         RunFail(RF_READ);
         return -1;
     }
+    const int iRead = ReadSource(Buf->Text, szFile);
+    if (iRead < 0) return -1;
     NoteInput(szFile, ExtIs(szFile, ".JHP"));
-    IncludePathPass(Sys010, *Buf, szFile, Include);
-    if (TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include) != 0) return -1;
-    if (VariablePass(*Buf, szFile, KataDic, HensuDic) != 0) return -1;
+    IncludePathPass(Buf->Text, iRead == 1, szFile, Include);
+    TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include);
+    VariablePass(Buf->Text, szFile, KataDic, HensuDic);
     std::printf("searching %s\n", szFile);
     if (IsNewerThanInputs(Buf->szCppFile)) {
         std::printf("No update [%s]\n", szFile);

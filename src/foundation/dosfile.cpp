@@ -516,25 +516,6 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
     return 1;
 }
 
-int SkipTextLineUnless(FILE* fp, int iSize, const char* szHead) {
-    TextFile* tf = LineReader(fp, iSize);
-    if (!tf) return -2;
-    size_t iTake, iOut;
-    if (!NextLine(tf, iSize, iTake, iOut)) return -1;
-    // The line as given: its raw bytes, but a line feed where a CR LF ends it. A zero byte,
-    // which ends the line for its reader, matches no byte of szHead.
-    const char* np = tf->Raw + tf->iPos;
-    size_t j = 0;
-    for (; szHead[j]; ++j) {
-        if (j >= iOut) break;
-        const char c = j == iOut - 1 && iTake > iOut ? '\n' : np[j];
-        if (c != szHead[j]) break;
-    }
-    if (!szHead[j]) return 0;
-    TakeLine(tf, iTake);
-    return 1;
-}
-
 int remove(const char* szPath) {
     return ::remove(OsPath(szPath).c_str());
 }

@@ -40,10 +40,6 @@ ssize_t ReadSome(int fd, char* p, size_t n);
 // lie), 0 when there is none (the end of the file, or a read error); -1 when fp is no such
 // stream or iSize passes 8192 (fgets then reads the same text).
 int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText);
-// The next line, as ReadTextLine would give it, is passed over unless it begins with szHead:
-// 1 when it was passed over; 0 when it begins with szHead and is left to be read; -1 when there
-// is no line; -2 as ReadTextLine's -1 (Read gives the line then).
-int SkipTextLineUnless(FILE* fp, int iSize, const char* szHead);
 
 // A file written whole or not at all. OpenTemp opens a new file in szMode ("wt" or "wb") under
 // a temporary name beside szPath (".NAME.XXXXXX" in its directory), with the permissions of an

@@ -202,8 +202,12 @@ int Read(STR& Dest, FILE* fp) {
 }
 
 int Write(const STR& Src, FILE* fp) {
-    const size_t n = TextLen(Src);
+    return Write(std::string_view(TextOf(Src), TextLen(Src)), fp);
+}
+
+int Write(std::string_view sSrc, FILE* fp) {
+    const size_t n = sSrc.size();
     // The program has one thread: the stream needs no lock for each line.
-    if (n && fwrite_unlocked(TextOf(Src), 1, n, fp) != n) return -1;
+    if (n && fwrite_unlocked(sSrc.data(), 1, n, fp) != n) return -1;
     return ferror_unlocked(fp) ? -1 : 0;
 }

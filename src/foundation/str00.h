@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 class STR {
   public:
@@ -48,3 +49,5 @@ int operator|(const STR& Dest, STR Src);
 int Read(STR& Dest, FILE* fp);
 // The text unchanged, no line end added; -1 when the stream reports a failure.
 int Write(const STR& Src, FILE* fp);
+// The same for text of any length that no STR holds.
+int Write(std::string_view sSrc, FILE* fp);

@@ -1,10 +1,13 @@
 // J2C: translates one source line into its output line.
 #pragma once
 
+#include <string>
+
 class JC_DIC;
 
-// _szLineJ: one line as Read delivers it (at most RECBUF - 1 bytes). _szLineA: OUTBUF bytes;
-// receives the translated line with its newline, however long it grows, and a terminator.
+// _szLineJ: one line as SRCTEXT hands it out, of any length, normally ending with a newline;
+// read up to its first zero byte. _sLineA receives the translated line with its newline,
+// however long it grows (a caller that keeps the string for all lines keeps its capacity).
 // Always 0.
-int J2C(const char* _szLineJ, char* _szLineA, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
-        JC_DIC* _HensuDic);
+int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
+        JC_DIC* _KataDic, JC_DIC* _HensuDic);

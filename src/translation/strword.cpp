@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -91,9 +92,18 @@ WORDSTR::~WORDSTR() {
 void WORDSTR::FreeWords() {
     if (HeapFLG)
         for (int i = 0; i < iWordSum; ++i)
-            delete[] npWordTBL[i];
+            delete[] WordAt(i);
+    MoreWords.clear();
     HeapFLG = 0;
     iWordSum = 0;
+}
+
+void WORDSTR::AddWord(char* npWord) {
+    if (iWordSum < WORDTBL)
+        npWordTBL[iWordSum] = npWord;
+    else
+        MoreWords.push_back(npWord);
+    ++iWordSum;
 }
 
 // Line 1 keeps its first RECBUF - 1 bytes; "\t\n" always fits behind them, and the rest of an
@@ -120,7 +130,7 @@ int WORDSTR::SendKugiriFileName(const char* szFullPath) {
 // Most callers look at the first words of a line only, so a line is cut into words lazily; the
 // rest of a line is still cut before it is dropped, as its words count for iWordMaxLen.
 int WORDSTR::SendStr(const char* szStr) {
-    SplitTo(WORDTBL);
+    SplitTo(INT_MAX);
     AnalyzFLG = 0;
     FreeWords();
     if (!*szStr) return -1;
@@ -139,18 +149,17 @@ int WORDSTR::SendStr(const char* szStr) {
     return 0;
 }
 
-// Cuts words of the held string until word _iEntry exists or the string is used up. Words
-// beyond WORDTBL are dropped, as in Analyz (a string shorter than a line has none).
+// Cuts words of the held string until word _iEntry exists or the string is used up.
 void WORDSTR::SplitTo(int _iEntry) {
     while (npStr && iWordSum <= _iEntry) {
         const int iStart = JumpKugiri(npStr, iSplitAt);
-        if (!npStr[iStart] || iWordSum >= WORDTBL) {
+        if (!npStr[iStart]) {
             npStr = nullptr;
             return;
         }
         iSplitAt = GetW(npStr, npNextWord, iStart);
         const int iLen = iSplitAt - iStart;
-        npWordTBL[iWordSum++] = npNextWord;
+        AddWord(npNextWord);
         npNextWord += iLen + 1;
         if (iLen > iWordMaxLen) iWordMaxLen = iLen;
     }
@@ -158,25 +167,19 @@ void WORDSTR::SplitTo(int _iEntry) {
 
 int WORDSTR::GetWordSum() {
     if (!AnalyzFLG) return -1;
-    SplitTo(WORDTBL);
+    SplitTo(INT_MAX);
     return iWordSum;
 }
 
-// A word is never cut for a line; only a word of a longer string can exceed WORDBUF - 1 bytes,
-// and it is cut there, at a character boundary.
+// A word of a dictionary record is never cut; only a word of a longer string can exceed
+// WORDBUF - 1 bytes, and it is cut there, at a character boundary.
 int WORDSTR::GetWord(int _iEntry, char* _szWord) {
     if (!AnalyzFLG) return -1;
     if (_iEntry < 0) return -2;
     SplitTo(_iEntry);
     if (_iEntry >= iWordSum) return -2;
-    const char* npWord = npWordTBL[_iEntry];
-    CopyWord(_szWord, npWord, strnlen(npWord, WORDBUF));
-    return 0;
-}
-
-// The n bytes of a word at npWord into _szWord, cut between characters to WORDBUF - 1 bytes.
-// The length copied.
-int WORDSTR::CopyWord(char* _szWord, const char* npWord, size_t n) {
+    const char* npWord = WordAt(_iEntry);
+    size_t n = strnlen(npWord, WORDBUF);
     if (n >= WORDBUF) {
         n = 0;
         while (n + JCharLen(npWord + n) < WORDBUF)
@@ -184,14 +187,13 @@ int WORDSTR::CopyWord(char* _szWord, const char* npWord, size_t n) {
     }
     std::memcpy(_szWord, npWord, n);
     _szWord[n] = '\0';
-    return static_cast<int>(n);
+    return 0;
 }
 
-// Nothing is held or split: word 0 is found in place.
-int WORDSTR::GetFirstWord(const char* _szStr, char* _szWord) {
-    const std::string_view sWord = FirstWordIn(_szStr);
-    if (sWord.empty()) return _szStr[0] ? -2 : -1;
-    return CopyWord(_szWord, sWord.data(), sWord.size());
+const char* WORDSTR::GetWordAdd(int _iEntry) {
+    if (!AnalyzFLG || _iEntry < 0) return nullptr;
+    SplitTo(_iEntry);
+    return _iEntry < iWordSum ? WordAt(_iEntry) : nullptr;
 }
 
 std::string_view WORDSTR::FirstWordIn(const char* _szStr) {
@@ -200,7 +202,7 @@ std::string_view WORDSTR::FirstWordIn(const char* _szStr) {
 }
 
 int WORDSTR::GetWordMaxLen() {
-    SplitTo(WORDTBL);
+    SplitTo(INT_MAX);
     return iWordMaxLen;
 }
 
@@ -244,8 +246,7 @@ inline int WORDSTR::GetW(const char* _szStr, char* szWord, int iOffset) {
     return iEnd;
 }
 
-// Splits npStr into the word table. Words beyond WORDTBL (only a string longer than any line
-// can have them) are dropped.
+// Splits npStr into the word table, every word of it.
 int WORDSTR::Analyz() {
     iWordSum = 0;
     size_t uLen = std::strlen(npStr);
@@ -257,7 +258,7 @@ int WORDSTR::Analyz() {
         return -1;
     }
     char* npNext = npWork;
-    for (int i = JumpKugiri(npStr, 0); npStr[i] && iWordSum < WORDTBL; i = JumpKugiri(npStr, i)) {
+    for (int i = JumpKugiri(npStr, 0); npStr[i]; i = JumpKugiri(npStr, i)) {
         int iStart = i;
         i = GetW(npStr, npNext, i);
         int iLen = i - iStart;
@@ -268,9 +269,9 @@ int WORDSTR::Analyz() {
                 dos::exit(0);
             }
             std::memcpy(npCopy, npNext, iLen + 1);
-            npWordTBL[iWordSum++] = npCopy;
+            AddWord(npCopy);
         } else {
-            npWordTBL[iWordSum++] = npNext;
+            AddWord(npNext);
             npNext += iLen + 1;
         }
         if (iLen > iWordMaxLen) iWordMaxLen = iLen;

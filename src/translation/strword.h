@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "foundation/buflen.h"
 
@@ -21,19 +22,18 @@ class WORDSTR {
     int SendStr(const char* szStr);
     // The number of words, or -1 when no string has been split.
     int GetWordSum();
-    // Copies word _iEntry into _szWord (WORDBUF bytes hold any word of a line): 0; -1 when no
-    // string has been split; -2 when there is no such word (the buffer is left untouched).
+    // Copies word _iEntry into _szWord (WORDBUF bytes, which hold any word of a dictionary
+    // record; a longer word is cut between characters): 0; -1 when no string has been split; -2
+    // when there is no such word (the buffer is left untouched).
     int GetWord(int _iEntry, char* _szWord);
+    // Word _iEntry whole, terminated, where the splitter keeps it until the next SendStr; null
+    // when no string has been split or there is no such word.
+    const char* GetWordAdd(int _iEntry);
     int GetWordMaxLen();
-    // Word 0 of _szStr into _szWord (WORDBUF bytes), as SendStr and GetWord(0) give it, for a
-    // caller that needs no other word: its length (a word is never empty); -1 for an empty
-    // string, -2 when it holds no word.
-    static int GetFirstWord(const char* _szStr, char* _szWord);
-    // Word 0 where it lies in _szStr, whole (empty when there is none): for a string shorter
-    // than WORDBUF, what GetFirstWord copies.
+    // Word 0 where it lies in _szStr, whole (empty when there is none).
     static std::string_view FirstWordIn(const char* _szStr);
-    // _szSrc with its full-width delimiters in half-width form; _szDest zero-filled and at
-    // least as long as _szSrc. Always 0.
+    // _szSrc with its full-width delimiters in half-width form, terminated; _szDest holds at
+    // least as many bytes as _szSrc with its terminator. Always 0.
     int ChangeKugiriZen2Han(char* _szDest, const char* _szSrc);
 
   private:
@@ -41,8 +41,11 @@ class WORDSTR {
     static int JumpKugiri(const char* _szStr, int iOffset);
     static int WordEnd(const char* _szStr, int iOffset);
     static int GetW(const char* _szStr, char* szWord, int iOffset);
-    static int CopyWord(char* _szWord, const char* npWord, std::size_t n);
     void SplitTo(int _iEntry);
+    void AddWord(char* npWord);
+    char* WordAt(int _iEntry) const {
+        return _iEntry < WORDTBL ? npWordTBL[_iEntry] : MoreWords[_iEntry - WORDTBL];
+    }
     void FreeWords();
 
     int iWordSum;
@@ -53,6 +56,8 @@ class WORDSTR {
     const char* npStr;
     int iSplitAt;
     char* npWordTBL[WORDTBL];
+    // The words after the first WORDTBL: only a string longer than a record has them.
+    std::vector<char*> MoreWords;
     // The words of a string shorter than this area lie in it (a string of n bytes needs at most
     // n + 1 bytes for its words and terminators), so splitting a line allocates nothing; the
     // words of a longer string are separate heap copies (HeapFLG 1).

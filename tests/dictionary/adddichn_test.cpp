@@ -89,6 +89,33 @@ TEST_F(AddHensuDicTest, DeclarationLines) {
     EXPECT_EQ(KataDic.GetEntrySum(), 2); // only searched
 }
 
+// A line of any length is read whole: the comment, and the ASCII name in it, past byte 300,
+// type names beyond 128 words, names in full; a name longer than a record holds is cut as every
+// record cuts it (between characters, the line end kept).
+TEST_F(AddHensuDicTest, LongLines) {
+    const std::string sLongJ = testutil::Repeat(kHi, 150); // 300 bytes
+    struct Case {
+        std::string line;
+        std::string rec;
+    } cases[] = {
+        {kSeisu + " " + kAtai + ";" + std::string(300, ' ') + "// value\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {kSeisu + " " + kAtai + "; //" + std::string(300, ' ') + "value\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {testutil::Repeat(kSeisu + " ", 200) + kAtai + "; // value\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {kSeisu + " " + kAtai + "; // " + std::string(300, 'V') + "\n",
+         kAtai + "," + std::string(251, 'V') + "\n"},
+        {kSeisu + " " + sLongJ + "; // v\n", sLongJ.substr(0, 254) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        JC_DIC HensuDic;
+        EXPECT_EQ(AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic), 0);
+        EXPECT_EQ(testutil::Records(HensuDic), std::vector<std::string>{c.rec});
+    }
+}
+
 TEST_F(AddHensuDicTest, DeclaredTypeCountsAsTypeName) {
     JC_DIC HensuDic;
     const std::string sLine = kTen + " " + kGenten + "; // origin\n";

@@ -82,6 +82,32 @@ TEST_F(AddKataDicTest, DeclarationLines) {
     }
 }
 
+// A line of any length is read whole: a declaration past byte 255 and beyond 128 words, and its
+// names in full; a name longer than a record holds is cut as every record cuts it (between
+// characters, the line end kept).
+TEST_F(AddKataDicTest, LongLines) {
+    const std::string sLongJ = testutil::Repeat(kHi, 150); // 300 bytes
+    struct Case {
+        std::string line;
+        std::string rec;
+    } cases[] = {
+        {std::string(300, ' ') + "struct " + kTen + " POINT {\n", kTen + ",POINT,TEST.JCP(12)\n"},
+        {testutil::Repeat("x ", 200) + "struct " + kTen + " POINT {\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+        {kStruct + " " + kTen + std::string(280, ' ') + "{ // POINT\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+        {"struct " + kTen + " " + std::string(300, 'L') + "\n",
+         kTen + "," + std::string(251, 'L') + "\n"},
+        {"struct " + sLongJ + " POINT\n", sLongJ.substr(0, 254) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        JC_DIC dic;
+        EXPECT_EQ(AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic), 0);
+        EXPECT_EQ(testutil::Records(dic), std::vector<std::string>{c.rec});
+    }
+}
+
 // The comment "file(line)" is held to 39 bytes, cut between characters.
 TEST_F(AddKataDicTest, CommentNamesFileAndLine) {
     const std::string s30(26, 'F');

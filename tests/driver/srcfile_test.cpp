@@ -59,13 +59,6 @@ std::string DeclOut(const std::string& sA) {
     return s + std::string(41 - s.size(), ' ') + "//  \n";
 }
 
-std::string Repeat(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
-
 void SetMtime(const std::string& path, time_t t, long iNsec = 0) {
     const timespec ts[2] = {{t, iNsec}, {t, iNsec}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, 0), 0);
@@ -433,43 +426,43 @@ TEST_F(DriverTest, TheTypePassGoesOnRightAfterTheIncludeLine) {
                                         kSen + ",B,MAIN.JCP(4)\n", kKata + ",C,MAIN.JCP(6)\n"}));
 }
 
-TEST_F(DriverTest, APhysicalLineLongerThanARecordStaysOneLine) {
-    // 300 bytes: the first piece of 255 bytes ends in blanks inside a string literal.
-    const std::string sLong =
-        "const char* s = \"" + std::string(233, 'x') + "     " + std::string(43, 'y') + "\";";
-    ASSERT_EQ(sLong.size(), 300u);
-    testutil::WriteFile(dir / "MAIN.JCP", Dos(sLong + "\n" + kMiteigi + ";\n"));
-    std::string sOut;
-    EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
-    // The pieces count as lines: the next physical line is numbered 3.
-    EXPECT_EQ(sOut, "searching MAIN.JCP\nMAIN.JCP(3):undefined symbol " + kMiteigi + "\n");
-    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), Dos(sLong + "\n" + kMiteigi + ";\n"));
+TEST_F(DriverTest, APhysicalLineIsOneLineAtAnyLength) {
+    for (size_t iLen : {300u, 100000u}) {
+        SCOPED_TRACE(iLen);
+        const std::string sLong = "const char* s = \"" + std::string(iLen - 19, 'x') + "\";";
+        ASSERT_EQ(sLong.size(), iLen);
+        testutil::WriteFile(dir / "MAIN.JCP", Dos(sLong + "\n" + kMiteigi + ";\n"));
+        std::remove((dir / "MAIN.CPP").c_str());
+        std::string sOut;
+        EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
+        // Lines are numbered as they stand in the file.
+        EXPECT_EQ(sOut, "searching MAIN.JCP\nMAIN.JCP(2):undefined symbol " + kMiteigi + "\n");
+        EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), Dos(sLong + "\n" + kMiteigi + ";\n"));
+    }
 }
 
-TEST_F(DriverTest, PiecesOfAPhysicalLineAreJoinedAsTheyStood) {
+// A long line is translated whole, as any line is: past byte 255 too, and its comment stays a
+// comment however far it runs.
+TEST_F(DriverTest, LongLinesAreTranslatedWhole) {
     struct Case {
         const char* szName;
         std::string sLine; // without its line end
         std::string sOut;
     } cases[] = {
-        {"exactly a record", std::string(255, 'a'), std::string(255, 'a')},
-        {"a record and a blank", std::string(254, 'a') + " ", std::string(254, 'a') + " "},
-        {"two records", std::string(510, 'b'), std::string(510, 'b')},
-        {"blanks across the cut", std::string(250, 'c') + std::string(10, ' ') + "d",
+        {"255 bytes", std::string(255, 'a'), std::string(255, 'a')},
+        // Trailing blanks are dropped from the end of a long line as from any line.
+        {"blanks at the end", std::string(254, 'a') + "  ", std::string(254, 'a')},
+        {"blanks inside", std::string(250, 'c') + std::string(10, ' ') + "d",
          std::string(250, 'c') + std::string(10, ' ') + "d"},
-        {"full-width blanks at the cut", std::string(251, 'c') + kZenBlank + kZenBlank + "d",
+        {"full-width blanks", std::string(251, 'c') + kZenBlank + kZenBlank + "d",
          std::string(251, 'c') + "  d"},
-        {"a comment across the cut",
-         "x = 1;" + std::string(240, ' ') + "// " + std::string(20, 'z'),
-         "x = 1;" + std::string(240, ' ') + "// " + std::string(20, 'z')},
-        {"a double-byte character across the cut", std::string(254, 'e') + kMiteigi,
-         std::string(254, 'e') + kMiteigi},
-        // The next piece starts at the character, not at its trail byte: the word is found whole.
-        {"a known word across the cut", std::string(253, 'e') + " " + kSeisu + " x;",
+        {"a known word past byte 255", std::string(253, 'e') + " " + kSeisu + " x;",
          std::string(253, 'e') + " int x;"},
-        // Read from a trail byte in the lead range, the rest would be out of step to its end,
-        // where a lead-range byte would take the line end with it.
-        {"out of step after the cut", Repeat("\x8b\x8b", 150), Repeat("\x8b\x8b", 150)},
+        {"a comment past byte 255",
+         "x = 1;" + std::string(250, ' ') + "// " + kSeisu + " " + kMiteigi,
+         "x = 1;" + std::string(250, ' ') + "// " + kSeisu + " " + kMiteigi},
+        {"double-byte characters throughout", testutil::Repeat("\x8b\x8b", 150),
+         testutil::Repeat("\x8b\x8b", 150)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -479,12 +472,34 @@ TEST_F(DriverTest, PiecesOfAPhysicalLineAreJoinedAsTheyStood) {
         Run("MAIN.JCP", sOut);
         EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), Dos(c.sOut + "\nz;\n"));
     }
-    // The last line of a file gets its line end even when it fills a record.
-    testutil::WriteFile(dir / "MAIN.JCP", std::string(255, 'f'));
+    // The last line of a file gets its line end, at any length.
+    testutil::WriteFile(dir / "MAIN.JCP", std::string(300, 'f'));
     std::remove((dir / "MAIN.CPP").c_str());
     std::string sOut;
     Run("MAIN.JCP", sOut);
-    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), std::string(255, 'f') + "\r\n");
+    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"), std::string(300, 'f') + "\r\n");
+}
+
+// Every pass takes the same lines: LF, CR LF and a lone CR end a line, and the output line of a
+// lone-CR line ends with a lone CR again; the others end with CR LF.
+TEST_F(DriverTest, EveryKindOfLineEndEndsALine) {
+    fs::create_directory(dir / "inc");
+    testutil::WriteFile(dir / "inc/U.JHP", "");
+    std::string sDecl = Decl(kTen, "P");
+    sDecl.pop_back();
+    std::string sDeclOut = DeclOut("P");
+    sDeclOut.pop_back();
+    testutil::WriteFile(dir / "MAIN.JCP", "//INCLUDE=inc\r#include \"U.JHP\"\r" + sDecl + "\n" +
+                                              kTen + " a; // A\r\n" + kMiteigi + ";\ra;\r");
+    std::string sOut;
+    EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
+    EXPECT_EQ(sOut, "searching inc/U.JHP\nsearching MAIN.JCP\nMAIN.JCP(5):undefined symbol " +
+                        kMiteigi + "\n");
+    EXPECT_EQ(testutil::Records(KataDic)[1], kTen + ",P,MAIN.JCP(3)\n");
+    EXPECT_EQ(testutil::Records(HensuDic), (std::vector<std::string>{"a,A,MAIN.JCP(4)\n"}));
+    EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"),
+              "//INCLUDE=inc\r#include \"u.hpp\"\r" + sDeclOut + "\r\nP a;" + std::string(37, ' ') +
+                  "//  \r\n" + kMiteigi + ";\ra;\r");
 }
 
 TEST_F(DriverTest, IncludeLinesThatProcessNothing) {

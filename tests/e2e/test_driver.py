@@ -267,15 +267,55 @@ class Lines(unittest.TestCase):
                 self.assertEqual(r.out, out(*(message + ["searching MAIN.JCP"])))
                 self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("x;\n" * lines))
 
-    def test_a_line_of_300_bytes(self):
+    def test_lines_are_numbered_as_they_stand_in_the_file(self):
         with e2e.Case() as c:
-            # The piece boundary at byte 255 falls on blanks inside a string literal.
-            long_line = 'printf("' + "a" * 240 + " " * 10 + "b" * 39 + '");'
-            self.assertEqual(len(long_line), 300)
+            long_line = "未定義 = " + "a" * 300 + " + 未定義;"
             r = self.run_lines(c, long_line + "\n未定義;\n")
-            # The two pieces are lines 1 and 2: the next physical line is line 3.
-            self.assertEqual(r.out, out("searching MAIN.JCP", "MAIN.JCP(3):undefined symbol 未定義"))
+            self.assertEqual(r.out, out("searching MAIN.JCP",
+                                        "MAIN.JCP(1):undefined symbol 未定義",
+                                        "MAIN.JCP(1):undefined symbol 未定義",
+                                        "MAIN.JCP(2):undefined symbol 未定義"))
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis(long_line + "\n未定義;\n"))
+
+    def test_a_comment_past_byte_255_stays_as_written(self):
+        with e2e.Case() as c:
+            comment = "// " + "x" * 250 + " 値 を 使う"
+            r = self.run_lines(c, "符号無し 整数 値; // value\n値 = 1; " + comment + "\n")
+            self.assertEqual(r.rc, 0)
+            self.assertEqual(r.out, out("searching MAIN.JCP"))
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis(
+                "unsigned int value;".ljust(41) + "//  値\n" + "value = 1;" + comment + "\n"))
+
+    def test_declarations_of_300_bytes(self):
+        with e2e.Case() as c:
+            # The ASCII names stand past byte 255 of their lines.
+            type_line = "ｓｔｒｕｃｔ 点" + " " * 280 + "{ // Point"
+            var_line = "点 原点;" + " " * 290 + "// origin"
+            self.assertEqual(len(e2e.out(type_line)), 305)
+            self.assertEqual(len(e2e.out(var_line)), 307)
+            r = self.run_lines(c, type_line + "\n" + var_line + "\n原点.x = 0;\n")
+            self.assertEqual(r.out, out("searching MAIN.JCP"))
+            type_out = "struct Point" + " " * 280 + "{"
+            var_out = "Point origin;"
+            self.assertEqual(c.read("MAIN.CPP"), e2e.sjis(
+                type_out + " " * (293 - len(type_out)) + "//  \n" +
+                var_out.ljust(41) + "//  原点\n" + "origin.x = 0;\n"))
+
+    def test_a_file_of_lone_cr_line_ends_keeps_its_lines_and_bytes(self):
+        with e2e.Case() as c:
+            lines = ["整数 値; // value"] + ["値 = 値 + %d; // 値 %d" % (i, i) for i in range(7000)]
+            lines.append("未定義;")
+            source = "\r".join(lines).encode("cp932") + b"\r"
+            self.assertGreater(len(source), 180000)
+            c.write("MAIN.JCP", source)
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.out, out("be carefull", "searching MAIN.JCP",
+                                        "MAIN.JCP(%d):undefined symbol 未定義" % len(lines)))
+            translated = ["int value;".ljust(41) + "//  値"]
+            # The translated text is longer than the source's: the comment follows it directly.
+            translated += ["value = value + %d;// 値 %d" % (i, i) for i in range(7000)]
+            translated.append("未定義;")
+            self.assertEqual(c.read("MAIN.CPP"), "\r".join(translated).encode("cp932") + b"\r")
 
     def test_a_long_line_with_japanese_names(self):
         with e2e.Case() as c:

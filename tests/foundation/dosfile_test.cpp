@@ -197,47 +197,6 @@ TEST(DosFile, LinesReadAsFgetsReadsTheText) {
     }
 }
 
-// Lines passed over unless they begin with "//" are the lines Read gives: the ones kept are
-// the ones that Read gives with that beginning, in order, over chunk ends, CR LF, zero bytes
-// and long lines.
-TEST(DosFile, LinesPassedOverAreTheLinesReadGives) {
-    TempDir dir;
-    std::mt19937 gen(11);
-    const std::string kPieces[] = {"/",
-                                   "//",
-                                   "a",
-                                   "\r\n",
-                                   "\r",
-                                   "\n",
-                                   std::string(1, '\0'),
-                                   "\x82/",
-                                   std::string(250, 'x'),
-                                   std::string(300, 'y')};
-    for (int iRound = 0; iRound < 20; ++iRound) {
-        std::string sRaw;
-        while (sRaw.size() < 150000)
-            sRaw += kPieces[gen() % std::size(kPieces)];
-        WriteFile(dir / "T.TXT", sRaw);
-        std::vector<std::string> vRead, vKept;
-        char sz[RECBUF];
-        STR str(RECBUF, sz);
-        FILE* fp = dos::fopen((dir / "T.TXT").c_str(), "rt");
-        while (Read(str, fp) != -1)
-            if (sz[0] == '/' && sz[1] == '/') vRead.push_back(sz);
-        dos::fclose(fp);
-        fp = dos::fopen((dir / "T.TXT").c_str(), "rt");
-        for (int iSkip; (iSkip = dos::SkipTextLineUnless(fp, RECBUF, "//")) != -1;) {
-            ASSERT_NE(iSkip, -2);
-            if (iSkip == 1) continue;
-            ASSERT_EQ(Read(str, fp), 0);
-            ASSERT_TRUE(sz[0] == '/' && sz[1] == '/') << sz;
-            vKept.push_back(sz);
-        }
-        dos::fclose(fp);
-        ASSERT_EQ(vKept, vRead) << iRound;
-    }
-}
-
 TEST(DosFile, BinaryModesAreUntouched) {
     TempDir tmp;
     const std::string sRaw = "a\r\nb\n\x1A\r";

@@ -22,6 +22,10 @@ TEST(DelEndSpace, RemovesOnlyTrailingBlanks) {
         EXPECT_EQ(DelEndSpace(s.data()), 0);
         EXPECT_STREQ(s.c_str(), c.szResult) << '"' << c.szLine << '"';
     }
+    // At any length.
+    std::string s = std::string(300, 'a') + std::string(300, ' ');
+    DelEndSpace(s.data());
+    EXPECT_STREQ(s.c_str(), std::string(300, 'a').c_str());
 }
 
 TEST(DelEndSpace, ZeroesTheBlanks) {

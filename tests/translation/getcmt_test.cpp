@@ -45,14 +45,15 @@ TEST(GetComment, LineWithoutMarkerLeavesTheBufferAlone) {
     }
 }
 
-// Random lines: the active block and the comment never leave their buffers, and together they
-// are the line up to its end (a newline outside a character, or the terminator).
+// Random lines, a few of them far longer than a record: the active block and the comment never
+// leave their buffers, and together they are the line up to its end (a newline outside a
+// character, or the terminator).
 TEST(GetComment, RandomLinesSplitIntoBlockAndComment) {
     std::mt19937 rng(5);
     const unsigned char kBytes[] = {'/',  '/',  '*',  '\n', ' ',  '"',  0x81, 0x82,
                                     0x88, 0xFC, 0x2F, 0x5C, 0x40, 0xA0, 0xB1, 0x7F};
     for (int iRun = 0; iRun < 3000; ++iRun) {
-        std::string s(rng() % 64, ' ');
+        std::string s(rng() % (iRun % 10 ? 64 : 3000), ' ');
         for (char& c : s)
             c = static_cast<char>(rng() % 3 ? kBytes[rng() % sizeof kBytes] : 1 + rng() % 255);
         std::vector<char> vBlock(s.size() + 1, 'X'), vComment(s.size() + 1, '\0');

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dictionary/dic.h"
-#include "foundation/buflen.h"
 #include "testutil.h"
 #include "translation/strword.h"
 
@@ -68,13 +66,6 @@ std::string Sj(const std::string& sUtf8) {
     return s;
 }
 
-std::string Repeat(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
-
 const char szFile[] = "T.JCP";
 const int iLineNum = 12;
 
@@ -103,20 +94,20 @@ class J2CTest : public ::testing::Test {
         HensuDic.SendData(Sj("合計").c_str(), "Total", "");
         HensuDic.SendData(Sj("両方").c_str(), "BothV", "");
         HensuDic.SendData(Sj("長").c_str(), sLongName.c_str(), "");
-        HensuDic.SendData(Sj(Repeat("数", 25)).c_str(), "Quantity", "");
+        HensuDic.SendData(Sj(testutil::Repeat("数", 25)).c_str(), "Quantity", "");
     }
 
-    // Translates one line: the output line and what was printed. The buffer holds the bytes
-    // of another line, which the translation must not depend on.
+    // Translates one line: the output line and what was printed. The output string holds
+    // the bytes of another line, which the translation must not depend on.
     std::pair<std::string, std::string> Run(const std::string& sLine,
                                             JC_DIC* KataDicUsed = nullptr) {
-        std::fill(vOut.begin(), vOut.end(), 'x');
+        sOut.assign(300, 'x');
         testutil::StdoutCapture Capture;
-        const int iResult = J2C(sLine.c_str(), vOut.data(), szFile, iLineNum,
+        const int iResult = J2C(sLine.c_str(), sOut, szFile, iLineNum,
                                 KataDicUsed ? KataDicUsed : &KataDic, &HensuDic);
         const std::string sPrinted = Capture.Stop();
         EXPECT_EQ(iResult, 0);
-        return {std::string(vOut.data()), sPrinted};
+        return {sOut, sPrinted};
     }
 
     void Check(const std::vector<J2CCASE>& vCases) {
@@ -132,7 +123,7 @@ class J2CTest : public ::testing::Test {
     testutil::EnvVar Tmp{"TMP", (Dir.Path() + "/").c_str()};
     JC_DIC KataDic;
     JC_DIC HensuDic;
-    std::vector<char> vOut = std::vector<char>(OUTBUF);
+    std::string sOut;
 };
 
 TEST_F(J2CTest, CommentsKeepTheirColumnOrNameTheDeclaredVariable) {
@@ -212,25 +203,45 @@ TEST_F(J2CTest, IncludeLinesNameTheirHppHeaderInLowerCase) {
 // Nothing of a line is cut, however long it grows.
 TEST_F(J2CTest, LongLinesWordsAndCommentsStayWhole) {
     const std::string sCount = "Count = " + std::string(200, 'a') + ";";
-    const std::string sLongComment = "// " + Sj(Repeat("注釈", 40)) + " end";
+    const std::string sLongComment = "// " + Sj(testutil::Repeat("注釈", 40)) + " end";
     Check({
         // 255 bytes of two-byte words, each replaced by a 250-byte name.
-        {Repeat(Sj("長 "), 84) + Sj("長\n"), Repeat(sLongName + " ", 84) + sLongName + "\n", ""},
+        {testutil::Repeat(Sj("長 "), 84) + Sj("長\n"),
+         testutil::Repeat(sLongName + " ", 84) + sLongName + "\n", ""},
         // A 255-byte declaration: the new comment goes to column 257.
         {Sj("整数 長; // x\n"), "int " + sLongName + ";  " + Sj("//  長\n"), ""},
         // A comment of 167 bytes.
         {"x = 1; " + sLongComment + "\n", "x = 1; " + sLongComment + "\n", ""},
         // Words of 25 characters: found whole, or reported and kept whole.
-        {Sj(Repeat("数", 25) + " = 0;\n"), "Quantity = 0;\n", ""},
-        {Sj(Repeat("義", 25) + " = 0;\n"), Sj(Repeat("義", 25) + " = 0;\n"),
-         Undefined(Repeat("義", 25))},
+        {Sj(testutil::Repeat("数", 25) + " = 0;\n"), "Quantity = 0;\n", ""},
+        {Sj(testutil::Repeat("義", 25) + " = 0;\n"), Sj(testutil::Repeat("義", 25) + " = 0;\n"),
+         Undefined(testutil::Repeat("義", 25))},
         // An active block of 210 bytes: the comment keeps its offset.
         {Sj("個数 = ") + std::string(200, 'a') + ";  // c\n", sCount + " // c\n", ""},
     });
 }
 
+// A line of 10,000 bytes with Japanese names throughout: every name is replaced, the text
+// grows to 150 KB, and the comment keeps its place behind it; on a declaration the new comment
+// goes to the first column of 41, 45, ... behind the text.
+TEST_F(J2CTest, ALineOf10000Bytes) {
+    const int n = 556;
+    const std::string sUnit = Sj("個数 = 合計 + 長; ");
+    const std::string sUnitOut = "Count = Total + " + sLongName + "; ";
+    const std::string sText = testutil::Repeat(sUnit, n);
+    ASSERT_GE(sText.size(), 10000u);
+    std::string sTextOut = testutil::Repeat(sUnitOut, n);
+    sTextOut.pop_back(); // the blank at its end
+    Check({{sText + Sj("未定義 // 個数 注釈\n"), sTextOut + " " + Sj("未定義// 個数 注釈\n"),
+            Undefined("未定義")}});
+    const std::string sDeclOut = sTextOut + " int x;";
+    const size_t iColumn = 41 + (sDeclOut.size() - 41 + 3) / 4 * 4;
+    Check({{sText + Sj("整数 x; // c\n"),
+            sDeclOut + std::string(iColumn - sDeclOut.size(), ' ') + Sj("//  長\n"), ""}});
+}
+
 TEST_F(J2CTest, NothingCarriesOverToTheNextLine) {
-    Run(Repeat(Sj("長 "), 84) + Sj("長\n"));
+    Run(testutil::Repeat(Sj("長 "), 84) + Sj("長\n"));
     Run("x = 1; // " + std::string(200, 'c') + "\n");
     Check({{"y;\n", "y;\n", ""},
            {Sj("整数 a; // c\n"), "int a;" + std::string(35, ' ') + "//  \n", ""}});

@@ -46,15 +46,17 @@ class WordStrTest : public ::testing::Test {
         ASSERT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str()), 0);
     }
 
+    // The words whole, as GetWordAdd hands them out.
     static Words Split(const std::string& sStr) {
         WORDSTR clsWord;
         if (clsWord.SendStr(sStr.c_str()) != 0) return {"(empty)"};
         Words v;
         for (int i = 0; i < clsWord.GetWordSum(); ++i) {
-            char szWord[WORDBUF] = {};
-            EXPECT_EQ(clsWord.GetWord(i, szWord), 0);
-            v.push_back(szWord);
+            const char* npWord = clsWord.GetWordAdd(i);
+            EXPECT_NE(npWord, nullptr);
+            if (npWord) v.push_back(npWord);
         }
+        EXPECT_EQ(clsWord.GetWordAdd(clsWord.GetWordSum()), nullptr);
         return v;
     }
 
@@ -143,12 +145,15 @@ TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
     char szWord[WORDBUF] = "keep";
     EXPECT_EQ(clsWord.GetWordSum(), -1);
     EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
+    EXPECT_EQ(clsWord.GetWordAdd(0), nullptr);
     EXPECT_EQ(clsWord.GetWordMaxLen(), 0);
 
     EXPECT_EQ(clsWord.SendStr("ab cde"), 0);
     EXPECT_EQ(clsWord.GetWordSum(), 2);
     EXPECT_EQ(clsWord.GetWord(2, szWord), -2);
     EXPECT_EQ(clsWord.GetWord(-1, szWord), -2);
+    EXPECT_EQ(clsWord.GetWordAdd(2), nullptr);
+    EXPECT_EQ(clsWord.GetWordAdd(-1), nullptr);
     EXPECT_STREQ(szWord, "keep");
     EXPECT_EQ(clsWord.GetWord(1, szWord), 0);
     EXPECT_STREQ(szWord, "cde");
@@ -167,16 +172,15 @@ TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
 // and the words not asked for still count for the longest word.
 TEST_F(WordStrTest, FirstWordWithoutSplitting) {
     Load({" ,"});
-    char szWord[WORDBUF] = "keep";
-    EXPECT_EQ(WORDSTR::GetFirstWord("", szWord), -1);
-    EXPECT_EQ(WORDSTR::GetFirstWord(" , ", szWord), -2);
-    EXPECT_STREQ(szWord, "keep");
-    EXPECT_EQ(WORDSTR::GetFirstWord("  ab,c", szWord), 2);
-    EXPECT_STREQ(szWord, "ab");
-    // Cut between characters where only a string longer than a line has such a word.
+    EXPECT_EQ(WORDSTR::FirstWordIn(""), "");
+    EXPECT_EQ(WORDSTR::FirstWordIn(" , "), "");
+    const char szStr[] = "  ab,c";
+    const std::string_view sWord = WORDSTR::FirstWordIn(szStr);
+    EXPECT_EQ(sWord, "ab");
+    EXPECT_EQ(sWord.data(), szStr + 2) << "where it lies";
+    // Whole, however long.
     const std::string sLong = "ab" + std::string(300, '\x88');
-    EXPECT_EQ(WORDSTR::GetFirstWord(sLong.c_str(), szWord), WORDBUF - 2);
-    EXPECT_EQ(std::string(szWord), sLong.substr(0, WORDBUF - 2));
+    EXPECT_EQ(WORDSTR::FirstWordIn(sLong.c_str()), sLong);
 }
 
 TEST_F(WordStrTest, WordsAskedForInPart) {
@@ -218,18 +222,19 @@ TEST_F(WordStrTest, EveryWordOfALine) {
     EXPECT_EQ(Split("a" + sKana), Words({"a" + sKana}));
 }
 
-// Longer strings than any line: the first WORDTBL words are kept, the rest dropped, and a word
-// is handed out in at most WORDBUF - 1 bytes, cut between characters.
-TEST_F(WordStrTest, StringsLongerThanALine) {
+// Longer strings than a record: every word is kept, whole, beyond WORDTBL words too. GetWord,
+// for the callers with record-sized buffers, cuts a longer word between characters to at most
+// WORDBUF - 1 bytes.
+TEST_F(WordStrTest, StringsLongerThanARecord) {
     Load({" "});
-    for (size_t uLen : {511u, 512u, 1001u}) {
+    for (size_t uLen : {511u, 512u, 1001u, 100000u}) {
         std::string sStr;
         Words vExpected;
         for (int i = 0; sStr.size() < uLen; ++i) {
-            std::string sWord = std::to_string(i);
-            sStr += sWord + " ";
-            if (vExpected.size() < WORDTBL) vExpected.push_back(sWord);
+            vExpected.push_back(std::to_string(i));
+            sStr += vExpected.back() + " ";
         }
+        ASSERT_GT(vExpected.size(), static_cast<size_t>(WORDTBL));
         EXPECT_EQ(Split(sStr), vExpected) << uLen;
     }
     std::string sKana;
@@ -237,7 +242,9 @@ TEST_F(WordStrTest, StringsLongerThanALine) {
         sKana += "\x83\x41"; // ア
     for (const std::string& sPad : {std::string(), std::string(600, ' ')}) {
         WORDSTR clsWord;
-        clsWord.SendStr((sPad + sKana).c_str());
+        clsWord.SendStr((sPad + sKana + " z").c_str());
+        EXPECT_EQ(std::string(clsWord.GetWordAdd(0)), sKana);
+        EXPECT_STREQ(clsWord.GetWordAdd(1), "z");
         char szWord[WORDBUF] = {};
         ASSERT_EQ(clsWord.GetWord(0, szWord), 0);
         EXPECT_EQ(std::string(szWord), sKana.substr(0, 254));
@@ -316,26 +323,22 @@ TEST_F(WordStrTest, RandomStrings) {
         WORDSTR clsWord;
         ASSERT_EQ(clsWord.SendStr(s.c_str()), 0);
         // Word 0 found in place is word 0 of the split, over 255 bytes too.
-        char szFirst[WORDBUF] = {}, szWord0[WORDBUF] = {};
-        const int iFirst = WORDSTR::GetFirstWord(s.c_str(), szFirst);
-        ASSERT_EQ(iFirst < 0 ? iFirst : 0, clsWord.GetWord(0, szWord0)) << s;
-        ASSERT_STREQ(szFirst, szWord0) << s;
-        if (iFirst >= 0) {
-            ASSERT_EQ(iFirst, static_cast<int>(std::strlen(szFirst)));
-        }
-        if (s.size() < WORDBUF) {
-            ASSERT_EQ(std::string(WORDSTR::FirstWordIn(s.c_str())), szFirst) << s;
-        }
-        int iSum = clsWord.GetWordSum();
-        ASSERT_TRUE(iSum >= 0 && iSum <= WORDTBL) << iSum;
+        const char* npWord0 = clsWord.GetWordAdd(0);
+        ASSERT_EQ(std::string(WORDSTR::FirstWordIn(s.c_str())), npWord0 ? npWord0 : "") << s;
+        // Every word whole and in order: the string is the words and the delimiters between.
+        const int iSum = clsWord.GetWordSum();
         size_t uPos = 0;
         for (int i = 0; i < iSum; ++i) {
+            const std::string sWord = clsWord.GetWordAdd(i);
+            ASSERT_FALSE(sWord.empty());
+            uPos = s.find(sWord, uPos);
+            ASSERT_NE(uPos, std::string::npos) << s;
+            uPos += sWord.size();
             char szWord[WORDBUF] = {};
             ASSERT_EQ(clsWord.GetWord(i, szWord), 0);
-            ASSERT_NE(szWord[0], '\0');
-            uPos = s.find(szWord, uPos);
-            ASSERT_NE(uPos, std::string::npos) << s;
-            uPos += std::strlen(szWord);
+            if (sWord.size() < WORDBUF) {
+                ASSERT_EQ(sWord, szWord);
+            }
         }
         ASSERT_LE(Zen2Han(s).size(), s.size());
     }
