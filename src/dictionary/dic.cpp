@@ -317,9 +317,10 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
         CloseAppend();
         SysAppend = OpenDic(szDicFile, "at");
         if (!SysAppend) {
+            // The run goes on without the record, and writes no output (runstat).
             WorkFileErr("Dic File Open Err 2 %s\n", szDicFile);
             printf("close files %d\n", dos::fcloseall());
-            dos::exit(1);
+            return -1;
         }
         pAppender = this;
     }

@@ -11,6 +11,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
+#include "foundation/runstat.h"
 #include "foundation/str00.h"
 #include "translation/bsknhtoz.h"
 
@@ -254,6 +255,7 @@ int WORDSTR::Analyz() {
     char* npWork = HeapFLG ? new (std::nothrow) char[uLen + 1] : szWordArea;
     if (!npWork) {
         printf("new err \n");
+        RunFail(RF_WORKFILE); // the line's words are lost: its names would be missed
         HeapFLG = 0;
         return -1;
     }
@@ -264,9 +266,13 @@ int WORDSTR::Analyz() {
         int iLen = i - iStart;
         if (HeapFLG) {
             char* npCopy = new (std::nothrow) char[iLen + 1];
+            // Memory exhausted: reported, and the words cut so far are all this string has.
             if (!npCopy) {
                 printf("npWordTBL alloc Err\n");
-                dos::exit(0);
+                RunFail(RF_WORKFILE);
+                delete[] npWork;
+                AnalyzFLG = 1;
+                return -1;
             }
             std::memcpy(npCopy, npNext, iLen + 1);
             AddWord(npCopy);

@@ -13,6 +13,7 @@
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
+#include "foundation/runstat.h"
 #include "testutil.h"
 
 namespace {
@@ -489,23 +490,20 @@ TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
     EXPECT_EQ(Rec(dic, 2), "<none>");
 }
 
-using DicDeathTest = DicTest;
-
-TEST_F(DicDeathTest, SendDataEndsTheProgramWhenTheFileCannotBeOpened) {
+// The design ended the program here; the run now goes on without the record, and its status
+// says that the dictionaries are unsure.
+TEST_F(DicTest, SendDataReportsAFileThatCanNotBeOpenedAndReturns) {
     const std::string sSub = dir / "sub/";
     std::filesystem::create_directory(sSub);
     testutil::EnvVar env("TMP", sSub.c_str());
     JC_DIC dic;
     std::filesystem::remove_all(sSub);
-    // Standard output goes to standard error in the child, where the death test sees it.
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            dic.SendData(kTen.c_str(), "POINT", "");
-        },
-        ::testing::ExitedWithCode(1),
-        "^Dic File Open Err 2 .*sub/TMP1\\.\\$\\$\\$\nclose files 0\n$");
+    RunStatReset();
+    testutil::StdoutCapture out;
+    EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", ""), -1);
+    EXPECT_EQ(out.Stop(), "Dic File Open Err 2 " + sSub + "TMP1.$$$\nclose files 0\n");
+    EXPECT_EQ(dic.GetEntrySum(), 0);
+    EXPECT_NE(RunFailures() & RF_WORKFILE, 0);
 }
 
 } // namespace

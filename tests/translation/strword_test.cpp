@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/jctype.h"
+#include "foundation/runstat.h"
 #include "testutil.h"
 #include "translation/bsknhtoz.h"
 
@@ -266,21 +267,23 @@ TEST_F(WordStrTest, NoScratchMemory) {
     EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
 }
 
-using WordStrDeathTest = WordStrTest;
-
-TEST_F(WordStrDeathTest, NoMemoryForAWordEndsTheProgram) {
+// The design ended the program here; the string keeps the words cut before, and the run's
+// status says that names may have been missed.
+TEST_F(WordStrTest, NoMemoryForAWordIsReportedAndTheWordsSoFarStay) {
     Load({" "});
     std::string sStr = "a " + std::string(600, 'b');
-    std::string sOut = tmp / "stdout";
-    EXPECT_EXIT(
-        {
-            std::freopen(sOut.c_str(), "w", stdout);
-            WORDSTR clsWord;
-            iFailNewIn = 3; // the scratch buffer and the first word succeed
-            clsWord.SendStr(sStr.c_str());
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(testutil::ReadFile(sOut), "npWordTBL alloc Err\n");
+    RunStatReset();
+    testutil::StdoutCapture clsOut;
+    WORDSTR clsWord;
+    iFailNewIn = 3; // the scratch buffer and the first word succeed
+    clsWord.SendStr(sStr.c_str());
+    iFailNewIn = 0;
+    EXPECT_EQ(clsOut.Stop(), "npWordTBL alloc Err\n");
+    EXPECT_EQ(clsWord.GetWordSum(), 1);
+    char szWord[WORDBUF] = {};
+    EXPECT_EQ(clsWord.GetWord(0, szWord), 0);
+    EXPECT_STREQ(szWord, "a");
+    EXPECT_NE(RunFailures() & RF_WORKFILE, 0);
 }
 
 TEST_F(WordStrTest, FullWidthDelimitersToHalfWidth) {
