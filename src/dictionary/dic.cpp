@@ -1,5 +1,7 @@
-// JC_DIC: the dictionary store. Records are written to the dictionary file, which every write
-// opens and closes again; reads answer from the file's mirror while it holds what the file holds.
+// JC_DIC: the dictionary store. Records are appended to the dictionary file through a stream
+// that stays open and buffers them: the run's working files are its own, so the file needs them
+// only when something reads it, and every read of the file flushes the stream first. Reads
+// answer from the file's mirror while it holds what the file holds.
 #include "dictionary/dic.h"
 
 #include <algorithm>
@@ -84,16 +86,10 @@ void MakeRec(char* szRec, const char* _szKataJ, const char* _szKataC, const char
     szRec[iLen] = '\n';
 }
 
-// The dictionary file that appending keeps open between records, and its dictionary. One at a
-// time: a run adds its records in long stretches to one dictionary.
-const JC_DIC* pAppender = nullptr;
-FILE* SysAppend = nullptr;
-
-void CloseAppend() {
-    // A close of all streams may have closed it already.
-    if (SysAppend && dos::IsOpen(SysAppend)) dos::fclose(SysAppend);
-    SysAppend = nullptr;
-    pAppender = nullptr;
+// The dictionaries that exist, so that a close of all streams can close their appenders first.
+std::vector<JC_DIC*>& Dictionaries() {
+    static std::vector<JC_DIC*> Dics;
+    return Dics;
 }
 
 // Eight bytes at a time, mixed by multiplying: keys are short Japanese names.
@@ -248,7 +244,8 @@ const std::string* DICMIRROR::Rec(int i) const {
     return nullptr;
 }
 
-JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
+JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), SysAppend(nullptr), szRec() {
+    Dictionaries().push_back(this);
     STR strDicFile(PATHBUF, szDicFile);
     const char* szTmp = WorkPrefix();
     const char* szName = dos::tmpnam(nullptr);
@@ -272,11 +269,15 @@ JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
 }
 
 void CloseDicFiles() {
-    CloseAppend();
+    for (JC_DIC* npDic : Dictionaries())
+        npDic->CloseAppend();
 }
 
 JC_DIC::~JC_DIC() {
-    if (pAppender == this) CloseAppend();
+    // Nothing reads the file any more: its last records go with it, reported or not.
+    if (SysAppend && dos::IsOpen(SysAppend)) dos::fclose(SysAppend);
+    auto& Dics = Dictionaries();
+    Dics.erase(std::find(Dics.begin(), Dics.end(), this));
     if (*szDicFile) dos::remove(szDicFile);
 }
 
@@ -313,29 +314,46 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
 
     // The file stays open for the next record, and is opened again when a close of all streams
     // has closed it meanwhile.
-    if (pAppender != this || !dos::IsOpen(SysAppend)) {
-        CloseAppend();
+    if (!SysAppend || !dos::IsOpen(SysAppend)) {
         SysAppend = OpenDic(szDicFile, "at");
         if (!SysAppend) {
             // The run goes on without the record, and writes no output (runstat).
             WorkFileErr("Dic File Open Err 2 %s\n", szDicFile);
+            CloseDicFiles(); // not among the streams counted
             printf("close files %d\n", dos::fcloseall());
             return -1;
         }
-        pAppender = this;
     }
     SysDic = SysAppend;
     const bool bWritten = WriteRec(strRec) == 0;
-    if (!bWritten) WorkFileErr("Write Err (%s)\n", szDicFile);
-    // The file holds the record when SendData returns. A flush that fails is reported as the
-    // close that failed used to be; after a failure the next record opens the file afresh.
-    const int iResult = std::fflush(SysAppend);
-    if (iResult != 0) {
-        WorkFileErr("Close Err (%s)\n", szDicFile);
-        Mirror.Drop();
-    }
-    if (!bWritten || iResult != 0) CloseAppend();
     iEntrySum++;
+    if (bWritten) return 0;
+    // After a failure the next record opens the file afresh.
+    WorkFileErr("Write Err (%s)\n", szDicFile);
+    dos::fclose(SysAppend);
+    SysAppend = nullptr;
+    return -1;
+}
+
+// A flush that fails is reported as the close that failed used to be; the next record opens the
+// file afresh.
+int JC_DIC::Flush() {
+    if (!SysAppend || !dos::IsOpen(SysAppend)) {
+        SysAppend = nullptr;
+        return 0;
+    }
+    if (std::fflush(SysAppend) == 0) return 0;
+    WorkFileErr("Close Err (%s)\n", szDicFile);
+    Mirror.Drop();
+    dos::fclose(SysAppend);
+    SysAppend = nullptr;
+    return -1;
+}
+
+int JC_DIC::CloseAppend() {
+    const int iResult = Flush();
+    if (SysAppend) dos::fclose(SysAppend);
+    SysAppend = nullptr;
     return iResult;
 }
 
@@ -363,6 +381,7 @@ int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
             *_szKataC = '\0';
         return i;
     }
+    Flush();
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
         WorkFileErr("Dic File Open Err 3 %s\n", szDicFile);
@@ -396,6 +415,7 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
         std::memcpy(_szRec, pRec->data(), pRec->size());
         return 0;
     }
+    Flush();
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
         WorkFileErr("Dic File Open Err 5 %s\n", szDicFile);

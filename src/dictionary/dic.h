@@ -22,12 +22,13 @@ struct DICKEY {
     uint32_t dwHash;
 };
 
-// The mirror of a dictionary file: the bytes written to it successfully, as the text-stream
+// The mirror of a dictionary file: the bytes written to it (or to the stream that holds them
+// back for it) successfully, as the text-stream
 // reader gives them back (a Ctrl-Z ends the file for every reader), cut into records as Read
 // cuts lines (at a line feed or after 255 bytes), with an index from field 0 to the first
 // record that carries it. Searches and record reads answer from it instead of reading the file
 // from its first record. It is dropped for good as soon as it may differ from the file: when
-// the file could not be created or appended, or a write or close failed; the file itself is
+// the file could not be created or appended, or a write, flush or close failed; the file itself is
 // read from then on. A file changed by another program during a run is the one case where the
 // answers differ from reading the file: the mirror still holds what this dictionary wrote (and
 // records go on into the file as it was when appending opened it).
@@ -81,8 +82,8 @@ class DICMIRROR {
 // end); empty when the record ends first.
 std::string_view RecField(const char* _szRec, int _iField);
 
-// Closes the dictionary file that appending keeps open between records (it holds every record
-// already), so that a close of all streams after it counts only the others.
+// Closes the dictionary files that appending keeps open, each flushed first (a failure reported
+// as Flush reports it), so that a close of all streams after it counts only the others.
 void CloseDicFiles();
 
 class JC_DIC {
@@ -96,11 +97,13 @@ class JC_DIC {
     int ReadConstData(const char* _szConstDataFile);
     // Appends "J,C[,comment]\n"; -1 when the file cannot be opened (reported, with every stream
     // of the run closed, as the design ended the program there; the run goes on without the
-    // record and writes no output) or written. The file stays
-    // open for the next record, and holds each record when this returns. Names of any length: a
-    // record that would pass 255 bytes with its line end is cut between characters, its comment
-    // first, then the names.
+    // record and writes no output) or written. The file stays open for the next record, which
+    // the stream may hold back until Flush. Names of any length: a record that would pass 255
+    // bytes with its line end is cut between characters, its comment first, then the names.
     int SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment);
+    // Puts every record held back into the file, as each read of the file does first. 0; -1
+    // when that failed: reported as a failed close of the file, which is read from then on.
+    int Flush();
     // Index of the first record whose field 0 is _szKey, its field 1 written into _szKataC
     // (WORDBUF bytes, zero-filled: no terminator is written); -1 when none.
     int SearchDicC(const char* _szKey, char* _szKataC);
@@ -117,10 +120,14 @@ class JC_DIC {
     int WriteRec(const STR& strRec);
     // Closes the file; a failed close drops the mirror. The result of the close.
     int CloseDic();
+    // Flush, then closes the appending stream. Flush's result.
+    int CloseAppend();
+    friend void CloseDicFiles();
 
     int iEntrySum;
     char szDicFile[PATHBUF];
     FILE* SysDic;
+    FILE* SysAppend; // open for appending between records; null while closed
     char szRec[RECBUF];
     char szKataC[WORDBUF]; // the receiver of a search by the file
     DICMIRROR Mirror;

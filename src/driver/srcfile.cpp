@@ -448,7 +448,10 @@ int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& H
         return -1;
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
-    // one, and the previous output stays.
+    // one, and the previous output stays. The records the dictionaries hold back are written
+    // first, so that a write that fails is known here as when every record was written at once.
+    KataDic.Flush();
+    HensuDic.Flush();
     if ((RunFailures() & RF_WORKFILE) || !bOwned) return -1;
     return OutputPass(*Buf, szFile, KataDic, HensuDic);
 }
