@@ -197,27 +197,42 @@ bool IsRegularFile(const char* szFile) {
     return ::stat(dos::OsPath(szFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The output's bytes on their way to the file: large writes, few of them. One for all levels:
+// an output pass never nests, since headers are met in the type pass.
+char szOutBuf[1 << 17];
+
+// An output that could not be written whole: the previous one stays (closing the temporary
+// file removes it).
+int DropOutput(FILE* Sys100) {
+    RunFail(RF_WRITE);
+    dos::fclose(Sys100);
+    return -1;
+}
+
 // One output line for each line: a line that ended at a lone CR ends so again, the others with
-// CR LF (the text stream's line end).
+// CR LF, as a text stream writes them.
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     // Written under a temporary name beside the output and put in its place when complete, so
     // that no reader sees half an output and a run stopped midway leaves the previous one.
-    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wt") : nullptr;
+    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wb") : nullptr;
     if (!Sys100) return Nandeka(Buf.szCppFile);
+    dos::TEXTOUT Out(fileno(Sys100), szOutBuf, sizeof szOutBuf);
     // One string for all lines: it keeps the capacity of the longest.
     std::string sOutRec;
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         J2C(Buf.Text.GetLine(iLine), sOutRec, szFile, iLine, &KataDic, &HensuDic);
         if (Buf.Text.IsLoneCr(iLine)) sOutRec.back() = '\r';
-        if (Write(sOutRec, Sys100) != 0) {
-            // A full disk fails every line after the first: one message, and the previous
-            // output stays (closing the temporary file removes it).
+        // A full disk fails every line after the first: one message.
+        if (!Out.Put(sOutRec)) {
             std::printf("Write Err (%s)\n", Buf.szCppFile);
-            RunFail(RF_WRITE);
-            dos::fclose(Sys100);
-            return -1;
+            return DropOutput(Sys100);
         }
+    }
+    // The last lines go as the close of a text stream writes them.
+    if (!Out.Flush()) {
+        std::printf("Close Err (%s)\n", Buf.szCppFile);
+        return DropOutput(Sys100);
     }
     // A failed close can lose the last lines written, and a failed rename keeps the previous
     // output: either way the new output is not put in place, and that is reported as a failed

@@ -39,6 +39,35 @@ ssize_t ReadSome(int fd, char* p, size_t n) {
     return r;
 }
 
+TEXTOUT::TEXTOUT(int iFd, char* npBuf, size_t iRoom) : fd(iFd), npOut(npBuf), iSize(iRoom) {}
+
+// The text between two LFs moves in one piece, or in several where it fills the buffer.
+bool TEXTOUT::Put(const char* p, size_t n) {
+    for (size_t i = 0; i < n;) {
+        const void* np = std::memchr(p + i, '\n', n - i);
+        const size_t iLf = np ? static_cast<size_t>(static_cast<const char*>(np) - p) : n;
+        while (i < iLf) {
+            if (iUsed == iSize && !Flush()) return false;
+            const size_t k = std::min(iLf - i, iSize - iUsed);
+            std::memcpy(npOut + iUsed, p + i, k);
+            iUsed += k;
+            i += k;
+        }
+        if (iLf == n) break;
+        if (iUsed + 2 > iSize && !Flush()) return false;
+        npOut[iUsed++] = '\r';
+        npOut[iUsed++] = '\n';
+        ++i;
+    }
+    return true;
+}
+
+bool TEXTOUT::Flush() {
+    const bool bWritten = WriteAll(fd, npOut, iUsed);
+    iUsed = 0;
+    return bWritten;
+}
+
 namespace {
 
 constexpr char CTRLZ = 0x1A;
@@ -185,31 +214,8 @@ ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
     TextFile* tf = static_cast<TextFile*>(cookie);
     // Room for a whole stdio buffer with its line ends doubled: one write for each.
     char out[2 * BUFSIZ];
-    size_t n = 0;
-    // The text between two LFs moves in one piece, or in several where it fills the buffer.
-    for (size_t i = 0; i < size;) {
-        const void* np = std::memchr(buf + i, '\n', size - i);
-        const size_t iLf = np ? static_cast<size_t>(static_cast<const char*>(np) - buf) : size;
-        while (i < iLf) {
-            if (n == sizeof out) {
-                if (!WriteAll(tf->fd, out, n)) return -1;
-                n = 0;
-            }
-            const size_t k = std::min(iLf - i, sizeof out - n);
-            std::memcpy(out + n, buf + i, k);
-            n += k;
-            i += k;
-        }
-        if (iLf == size) break;
-        if (n + 2 > sizeof out) {
-            if (!WriteAll(tf->fd, out, n)) return -1;
-            n = 0;
-        }
-        out[n++] = '\r';
-        out[n++] = '\n';
-        ++i;
-    }
-    if (!WriteAll(tf->fd, out, n)) return -1;
+    TEXTOUT Out(tf->fd, out, sizeof out);
+    if (!Out.Put(buf, size) || !Out.Flush()) return -1;
     return static_cast<ssize_t>(size);
 }
 

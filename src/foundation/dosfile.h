@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace dos {
@@ -16,6 +17,24 @@ namespace dos {
 std::string OsPath(const char* szPath);
 // szPath with each '\' that is not a trail byte as '/', and nothing looked up.
 std::string SlashPath(const char* szPath);
+
+// Text written in DOS form, each LF as CR LF, to a file descriptor through the caller's buffer
+// of iRoom bytes (at least 2): what a text stream does, without stdio's work for each piece.
+class TEXTOUT {
+  public:
+    TEXTOUT(int iFd, char* npBuf, size_t iRoom);
+    // The n bytes at p; false when a write failed.
+    bool Put(const char* p, size_t n);
+    bool Put(std::string_view s) { return Put(s.data(), s.size()); }
+    // Writes what the buffer holds; false when that failed (the buffer is emptied either way).
+    bool Flush();
+
+  private:
+    int fd;
+    char* npOut;
+    size_t iSize;
+    size_t iUsed = 0;
+};
 
 // Opens through OsPath in one of the six modes above; null on failure or for another mode.
 FILE* fopen(const char* szPath, const char* szMode);
