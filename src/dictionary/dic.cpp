@@ -168,7 +168,7 @@ void DICMIRROR::Finish() {
         Drop();
         return;
     }
-    if (2 * (iTaken + 1) > Index.size()) Grow();
+    if (4 * (iTaken + 1) > Index.size()) Grow();
     const uint32_t dwHash = HashOf(sKey);
     SLOT& Slot = Index[Place(dwHash, sKey)];
     if (Slot.iAt != FREE) return;
@@ -181,7 +181,9 @@ void DICMIRROR::Finish() {
     iTaken++;
 }
 
-// Twice the places; the field 0s in the index all differ, so each takes the first free place.
+// Twice the places, at most a quarter of them taken, so that a search for a name the dictionary
+// lacks (most words, in the type dictionary) meets a free place within a probe or two. The field
+// 0s in the index all differ, so each takes the first free place.
 void DICMIRROR::Grow() {
     std::vector<SLOT> Old(Index.empty() ? 64 : 2 * Index.size(), SLOT{0, FREE});
     Old.swap(Index);
@@ -195,40 +197,12 @@ void DICMIRROR::Grow() {
     }
 }
 
-[[gnu::always_inline]] inline size_t DICMIRROR::Place(uint32_t dwHash,
-                                                      std::string_view sKey) const {
-    const size_t iMask = Index.size() - 1;
-    for (size_t i = dwHash & iMask;; i = (i + 1) & iMask) {
-        const SLOT& Slot = Index[i];
-        if (Slot.iAt == FREE) return i;
-        const char* npEntry = Fields.data() + Slot.iAt;
-        if (Slot.dwHash == dwHash && static_cast<uint8_t>(npEntry[sizeof(int)]) == sKey.size() &&
-            std::memcmp(npEntry + ENTRYHEAD, sKey.data(), sKey.size()) == 0)
-            return i;
-    }
-}
-
 DICKEY::DICKEY(const char* szKey) : sKey(szKey), dwHash(HashOf(sKey)) {}
 
 DICKEY::DICKEY(const char* p, size_t n) : sKey(p, n), dwHash(HashOf(sKey)) {}
 
-int DICMIRROR::Find(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const {
-    if (!Index.empty()) {
-        const SLOT& Slot = Index[Place(Key.dwHash, Key.sKey)];
-        if (Slot.iAt != FREE) {
-            const char* npEntry = Fields.data() + Slot.iAt;
-            int iRec;
-            std::memcpy(&iRec, npEntry, sizeof iRec);
-            if (iRec >= iLimit) return -1;
-            const uint8_t iKeyLen = static_cast<uint8_t>(npEntry[sizeof iRec]);
-            const uint8_t iValueLen = static_cast<uint8_t>(npEntry[sizeof iRec + 1]);
-            sValue = std::string_view(npEntry + ENTRYHEAD + iKeyLen, iValueLen);
-            bValue = npEntry[sizeof iRec + 2] != 0;
-            return iRec;
-        }
-    }
-    // The record still growing comes after every finished one.
-    if (Tail.empty()) return -1;
+int DICMIRROR::FindTail(const DICKEY& Key, int iLimit, std::string_view& sValue,
+                        bool& bValue) const {
     const int iTail = static_cast<int>(Recs.size());
     if (iTail >= iLimit || FieldAt(Tail.c_str()) != Key.sKey) return -1;
     const char* npValue = FieldStart(Tail.c_str(), 1);
@@ -357,11 +331,7 @@ int JC_DIC::CloseAppend() {
     return iResult;
 }
 
-int JC_DIC::SearchDicC(const DICKEY& Key, std::string_view& sKataC) {
-    if (Mirror.IsValid() && iEntrySum > 0) {
-        bool bValue;
-        return Mirror.Find(Key, iEntrySum, sKataC, bValue);
-    }
+int JC_DIC::SearchFile(const DICKEY& Key, std::string_view& sKataC) {
     std::memset(szKataC, 0, sizeof szKataC);
     const int i = SearchDicC(std::string(Key.sKey).c_str(), szKataC);
     sKataC = szKataC;
