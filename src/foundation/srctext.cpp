@@ -27,22 +27,34 @@ const char* NextLf(const char* p, const char* npEnd) {
 SRCTEXT::SRCTEXT() : iStart(1, 0) {}
 
 void SRCTEXT::Clear() {
-    sText.clear();
+    iLen = 0;
     iStart.assign(1, 0);
-    LoneCrFLG.clear();
+    LoneCrLines.clear();
     bCrPending = false;
 }
 
+void SRCTEXT::Room(size_t n) {
+    if (iLen + n <= iCap) return;
+    const size_t iNew = std::max(2 * iCap, iLen + n);
+    std::unique_ptr<char[]> npNew(new char[iNew]);
+    if (iLen) std::memcpy(npNew.get(), npText.get(), iLen);
+    npText = std::move(npNew);
+    iCap = iNew;
+}
+
 void SRCTEXT::EndLine(bool bLoneCr) {
-    sText.append("\n", 2); // the line end and the terminator
-    iStart.push_back(sText.size());
-    LoneCrFLG.push_back(bLoneCr);
+    Put("\n", 2); // the line end and the terminator
+    iStart.push_back(iLen);
+    if (bLoneCr) LoneCrLines.push_back(GetLineSum());
 }
 
 // The n bytes at p, the next ones of the file. The next LF is searched once for all the lines
 // before it, so that a file of lone CRs is not searched to its end for every line.
 void SRCTEXT::Take(const char* p, size_t n) {
     const char* npEnd = p + n;
+    // Each byte gives at most two ("\n" and a terminator for a line end of one byte), and a CR
+    // of the last chunk may end a line here.
+    Room(2 * n + 2);
     if (bCrPending && p < npEnd) {
         bCrPending = false;
         const bool bLf = *p == '\n';
@@ -55,7 +67,7 @@ void SRCTEXT::Take(const char* p, size_t n) {
         const char* npCr =
             static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(npLf - p)));
         const char* q = npCr ? npCr : npLf;
-        sText.append(p, static_cast<size_t>(q - p));
+        Put(p, static_cast<size_t>(q - p));
         if (q == npEnd) return;
         if (q == npLf) {
             EndLine(false);
@@ -77,10 +89,10 @@ void SRCTEXT::EndText() {
         bCrPending = false;
         EndLine(true);
     }
-    if (sText.size() == iStart.back()) return;
-    sText.push_back('\0');
-    iStart.push_back(sText.size());
-    LoneCrFLG.push_back(false);
+    if (iLen == iStart.back()) return;
+    Room(1);
+    Put("", 1);
+    iStart.push_back(iLen);
 }
 
 int SRCTEXT::SendFileName(const char* _szFile) {
@@ -89,9 +101,12 @@ int SRCTEXT::SendFileName(const char* _szFile) {
     if (!fp) return -1;
     // Room for the text at its largest (every byte a line end of its own, "\n" and a
     // terminator): it is never moved while it grows, and the part not written costs nothing.
+    // The lines' places for lines of 16 bytes on average, so that they are rarely moved either.
     struct stat st;
-    if (::fstat(fileno(fp), &st) == 0 && st.st_size > 0)
-        sText.reserve(2 * static_cast<size_t>(st.st_size) + 1);
+    if (::fstat(fileno(fp), &st) == 0 && st.st_size > 0) {
+        Room(2 * static_cast<size_t>(st.st_size) + 2);
+        iStart.reserve(static_cast<size_t>(st.st_size) / 16 + 2);
+    }
     bool bEnd = false;
     while (!bEnd) {
         size_t n = std::fread(szChunk, 1, sizeof szChunk, fp);
