@@ -218,13 +218,17 @@ int DropOutput(FILE* Sys100) {
     FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wb") : nullptr;
     if (!Sys100) return Nandeka(Buf.szCppFile);
     dos::TEXTOUT Out(fileno(Sys100), szOutBuf, sizeof szOutBuf);
-    // One string for all lines: it keeps the capacity of the longest.
-    std::string sOutRec;
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
-        J2C(Buf.Text.GetLine(iLine), sOutRec, szFile, iLine, &KataDic, &HensuDic);
-        if (Buf.Text.IsLoneCr(iLine)) sOutRec.back() = '\r';
+        std::string_view sOutRec = J2C(Buf.Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic);
+        bool bPut;
+        if (Buf.Text.IsLoneCr(iLine)) {
+            sOutRec.remove_suffix(1);
+            bPut = Out.Put(sOutRec) && Out.Put("\r", 1);
+        } else {
+            bPut = Out.Put(sOutRec);
+        }
         // A full disk fails every line after the first: one message.
-        if (!Out.Put(sOutRec)) {
+        if (!bPut) {
             std::printf("Write Err (%s)\n", Buf.szCppFile);
             return DropOutput(Sys100);
         }

@@ -41,8 +41,30 @@ ssize_t ReadSome(int fd, char* p, size_t n) {
 
 TEXTOUT::TEXTOUT(int iFd, char* npBuf, size_t iRoom) : fd(iFd), npOut(npBuf), iSize(iRoom) {}
 
-// The text between two LFs moves in one piece, or in several where it fills the buffer.
+// A piece that fits the buffer with every byte doubled goes in by a search and a copy for each
+// of its lines; a longer one in parts as the buffer fills.
 bool TEXTOUT::Put(const char* p, size_t n) {
+    if (iUsed + 2 * n > iSize && !Flush()) return false;
+    if (2 * n > iSize) return PutLong(p, n);
+    const char* npEnd = p + n;
+    char* npTo = npOut + iUsed;
+    while (p < npEnd) {
+        const char* npLf = static_cast<const char*>(std::memchr(p, '\n', npEnd - p));
+        const char* npTextEnd = npLf ? npLf : npEnd;
+        std::memcpy(npTo, p, npTextEnd - p);
+        npTo += npTextEnd - p;
+        p = npTextEnd;
+        if (!npLf) break;
+        *npTo++ = '\r';
+        *npTo++ = '\n';
+        ++p;
+    }
+    iUsed = static_cast<size_t>(npTo - npOut);
+    return true;
+}
+
+// The text between two LFs moves in one piece, or in several where it fills the buffer.
+bool TEXTOUT::PutLong(const char* p, size_t n) {
     for (size_t i = 0; i < n;) {
         const void* np = std::memchr(p + i, '\n', n - i);
         const size_t iLf = np ? static_cast<size_t>(static_cast<const char*>(np) - p) : n;

@@ -30,6 +30,8 @@ class TEXTOUT {
     bool Flush();
 
   private:
+    bool PutLong(const char* p, size_t n);
+
     int fd;
     char* npOut;
     size_t iSize;

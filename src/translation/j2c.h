@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class JC_DIC;
 
@@ -11,3 +12,6 @@ class JC_DIC;
 // Always 0.
 int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
         JC_DIC* _KataDic, JC_DIC* _HensuDic);
+// The same, the translated line given where the translator keeps it, until its next call.
+std::string_view J2C(const char* _szLineJ, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                     JC_DIC* _HensuDic);
