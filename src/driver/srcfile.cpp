@@ -138,10 +138,10 @@ void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDi
               INCLUDE& Include) {
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         const char* szRec = Buf.Text.GetLine(iLine);
-        const int iActive = GetActiveBlockLen(szRec);
-        if (iActive == 0) continue;
         // Most lines hold no byte of either kind of keyword: one search passes over them.
         if (!std::strpbrk(szRec, sTypePassBytes.c_str())) continue;
+        const int iActive = GetActiveBlockLen(szRec);
+        if (iActive == 0) continue;
         if (!TakeIncludeLine(Buf, szRec, iActive)) {
             AddKataDic(szRec, szFile, iLine, KataDic);
             continue;

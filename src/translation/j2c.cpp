@@ -290,9 +290,11 @@ std::string_view J2C(const char* _szLineJ, const char* _szFile, int _iLineNum, J
     const int KataChangeFLG =
         TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
     char* szLineA = LineA.GetAdd();
-    if (HasHighByte(szLineA, iLineALen)) Str2Han(szLineA, szLineA);
-    DelEndSpace(szLineA);
-    iLineALen = strlen(szLineA);
+    if (HasHighByte(szLineA, iLineALen)) {
+        Str2Han(szLineA, szLineA);
+        iLineALen = strlen(szLineA);
+    }
+    iLineALen = DelEndSpace(szLineA, iLineALen);
     PutComment(CommentOf(szLineJ, iCommentCrm, iLen), static_cast<size_t>(iCommentCrm),
                KataChangeFLG);
     AppendLineA("\n");
