@@ -24,6 +24,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
+#include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
 #include "foundation/runstat.h"
 #include "foundation/srctext.h"
@@ -194,7 +195,7 @@ int Nandeka(const char* szName) {
 // Only a regular file is read: a directory is no source, and a FIFO would hold the run.
 bool IsRegularFile(const char* szFile) {
     struct stat st;
-    return ::stat(dos::OsPath(szFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return dos::Stat(dos::OsPath(szFile), st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The output's bytes on their way to the file: large writes, few of them. One for all levels:
@@ -332,10 +333,17 @@ bool AppendsReadBack(const char* szRedoCheckDB) {
 // The records of the database as this process last read or wrote them, with the file's state
 // then. While the file is as the run left it, a name is looked up here rather than in every
 // record at every include line, which made a run with many headers quadratic; the file is
-// still created and appended to as before, and read again whenever it changed.
+// still created and appended to as before, and read again whenever it changed. While the run
+// remembers what the file system said, the run alone changes the file: the records are taken
+// as they were written, without looking at the file again.
 class REDOMIRROR {
   public:
+    void Reset() {
+        bValid = false;
+        Names.clear();
+    }
     bool IsCurrent(const char* szRedoCheckDB) const {
+        if (dos::Remembers()) return bValid;
         struct stat st;
         return bValid && State(szRedoCheckDB, st) && Same(st, stFile);
     }
@@ -353,18 +361,19 @@ class REDOMIRROR {
     int Started(const char* szRedoCheckDB, int iResult, const char* _szFile) {
         Names.clear();
         Names.insert(_szFile);
-        bValid = iResult == 0 && State(szRedoCheckDB, stFile);
+        bValid = iResult == 0 && (dos::Remembers() || State(szRedoCheckDB, stFile));
         return iResult;
     }
     bool Has(const char* _szFile) const { return Names.count(_szFile) != 0; }
     // After _szFile was appended; the mirror holds on only when the file grew by that record.
     int Added(const char* szRedoCheckDB, int iResult, const char* _szFile) {
+        Names.insert(_szFile);
+        bValid = bValid && iResult == 0;
+        if (!bValid || dos::Remembers()) return iResult;
         struct stat st;
         const off_t iRecord = static_cast<off_t>(std::strlen(_szFile) + 2); // with CR LF
-        bValid = bValid && iResult == 0 && State(szRedoCheckDB, st) &&
-                 st.st_size == stFile.st_size + iRecord;
+        bValid = State(szRedoCheckDB, st) && st.st_size == stFile.st_size + iRecord;
         if (bValid) stFile = st;
-        Names.insert(_szFile);
         return iResult;
     }
 
@@ -401,9 +410,13 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     RunFilesReset();
     OutputsReset();
     dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
+    RedoMirror().Reset();
     // Before the first working file is made and until the last is removed: the run's own
     // directory for them.
     WORKDIR WorkDir;
+    // What the file system says is asked once in the run; the working files are noted as made
+    // and removed.
+    dos::FSMEMO Memo;
     JC_DIC KataDic;
     JC_DIC HensuDic;
     INCLUDE Include;

@@ -16,6 +16,7 @@
 
 #include "foundation/buflen.h"
 #include "foundation/dircache.h"
+#include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
 
 namespace dos {
@@ -255,6 +256,25 @@ bool IsDirectory(int fd) {
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool Exists(const std::string& sPath) {
+    struct stat st;
+    return Lstat(sPath, st) == 0;
+}
+
+// Whether opening sPath for writing finds a file there (through a symbolic link too).
+bool IsThere(const std::string& sPath) {
+    struct stat st;
+    return Stat(sPath, st) == 0;
+}
+
+// sPath, opened for writing, was made (bNew) or only written to.
+void NoteWrite(const std::string& sPath, bool bNew) {
+    if (bNew)
+        NoteMade(sPath);
+    else
+        NoteWritten(sPath);
+}
+
 // A text stream over fd ('r' reading, else writing), which it closes; null on failure, fd closed.
 FILE* TextStream(int fd, char cMode) {
     TextFile* tf = new TextFile(fd);
@@ -280,8 +300,10 @@ FILE* OpenText(const std::string& sPath, char cMode) {
     int iFlags = O_RDONLY;
     if (cMode == 'w') iFlags = O_WRONLY | O_CREAT | O_TRUNC;
     if (cMode == 'a') iFlags = O_WRONLY | O_CREAT | O_APPEND;
+    const bool bNew = cMode != 'r' && !IsThere(sPath);
     int fd = ::open(sPath.c_str(), iFlags | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
+    if (cMode != 'r') NoteWrite(sPath, bNew);
     if (IsDirectory(fd)) {
         ::close(fd);
         return nullptr;
@@ -290,7 +312,10 @@ FILE* OpenText(const std::string& sPath, char cMode) {
 }
 
 FILE* OpenBinary(const std::string& sPath, const char* szMode) {
+    const bool bWrites = std::strcmp(szMode, "rb") != 0; // "wb", "r+b"
+    const bool bNew = bWrites && !IsThere(sPath);
     FILE* fp = ::fopen(sPath.c_str(), szMode);
+    if (fp && bWrites) NoteWrite(sPath, bNew);
     if (fp && IsDirectory(fileno(fp))) {
         ::fclose(fp);
         return nullptr;
@@ -299,11 +324,6 @@ FILE* OpenBinary(const std::string& sPath, const char* szMode) {
 }
 
 // ---- case-insensitive path lookup ----
-
-bool Exists(const std::string& sPath) {
-    struct stat st;
-    return ::lstat(sPath.c_str(), &st) == 0;
-}
 
 // Resolves the components of sPath (separators already '/') one by one; the first component
 // that has no match and everything after it are kept as written.
@@ -337,7 +357,7 @@ std::string Resolve(const std::string& sPath) {
 std::string WriteTarget(const char* szPath) {
     const std::string sPath = OsPath(szPath);
     struct stat st;
-    if (::lstat(sPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
+    if (Lstat(sPath, st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
     char* szReal = ::realpath(sPath.c_str(), nullptr);
     if (!szReal) return sPath;
     const std::string sReal(szReal);
@@ -349,8 +369,8 @@ std::string WriteTarget(const char* szPath) {
 // Only a regular file is replaced: a directory can't be, and a FIFO or a device is no output.
 bool Unwritable(const std::string& sTarget) {
     struct stat st;
-    if (::stat(sTarget.c_str(), &st) != 0) return false;
-    return !S_ISREG(st.st_mode) || ::access(sTarget.c_str(), W_OK) != 0;
+    if (Stat(sTarget, st) != 0) return false;
+    return !S_ISREG(st.st_mode) || Access(sTarget, W_OK) != 0;
 }
 
 // The template of a temporary name beside sTarget: ".NAME.XXXXXX", NAME cut between characters
@@ -389,7 +409,7 @@ std::string SlashPath(const char* szPath) {
 std::string OsPath(const char* szPath) {
     const std::string sPath = SlashPath(szPath);
     struct stat st;
-    if (sPath.empty() || ::stat(sPath.c_str(), &st) == 0) return sPath;
+    if (sPath.empty() || Stat(sPath, st) == 0) return sPath;
     return Resolve(sPath);
 }
 
@@ -417,10 +437,12 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
         return nullptr;
     }
     ::fchmod(fd, 0666 & ~CurrentUmask()); // as a new file gets it, not mkstemp's 0600
+    NoteMade(sTemp);
     FILE* fp = bText ? TextStream(fd, 'w') : ::fdopen(fd, "wb");
     if (!fp) {
         if (!bText) ::close(fd);
         ::unlink(sTemp.c_str());
+        NoteRemoved(sTemp);
         GiveTempSlot(sTemp);
         return nullptr;
     }
@@ -444,7 +466,10 @@ int SealTemp(FILE* fp, std::string& sTemp) {
 }
 
 int PlaceTemp(const std::string& sTemp, const char* szPath) {
-    if (::rename(sTemp.c_str(), WriteTarget(szPath).c_str()) == 0) {
+    const std::string sTarget = WriteTarget(szPath);
+    if (::rename(sTemp.c_str(), sTarget.c_str()) == 0) {
+        NoteRemoved(sTemp);
+        NoteMade(sTarget);
         GiveTempSlot(sTemp);
         return 0;
     }
@@ -455,6 +480,7 @@ int PlaceTemp(const std::string& sTemp, const char* szPath) {
 void DropTemp(const std::string& sTemp) {
     if (sTemp.empty()) return;
     ::unlink(sTemp.c_str());
+    NoteRemoved(sTemp);
     GiveTempSlot(sTemp);
 }
 
@@ -545,7 +571,10 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
 }
 
 int remove(const char* szPath) {
-    return ::remove(OsPath(szPath).c_str());
+    const std::string sPath = OsPath(szPath);
+    const int iResult = ::remove(sPath.c_str());
+    if (iResult == 0) NoteRemoved(sPath);
+    return iResult;
 }
 
 void RemoveTempFiles() {
