@@ -225,6 +225,16 @@ const NAMES* RunListing(const char* szDir) {
     return &r.Listings[itDir->second];
 }
 
+// The directory of sPath as a lookup names it, and the name in it (empty for "/").
+void SplitPath(const std::string& sPath, std::string& sDir, std::string& sName) {
+    sName = sPath;
+    while (sName.size() > 1 && sName.back() == '/')
+        sName.pop_back();
+    const size_t iSlash = sName.rfind('/');
+    sDir = iSlash == std::string::npos ? "." : sName.substr(0, iSlash + 1);
+    if (iSlash != std::string::npos) sName.erase(0, iSlash + 1);
+}
+
 } // namespace
 
 void KeepRunListings(bool bOn) {
@@ -233,15 +243,24 @@ void KeepRunListings(bool bOn) {
     Run().bOn = bOn;
 }
 
+int KnownEntry(const std::string& sPath) {
+    RUNLISTINGS& r = Run();
+    if (!r.bOn || r.Listings.empty()) return -1;
+    std::string sDir, sName;
+    SplitPath(sPath, sDir, sName);
+    if (sName.empty() || sName == "." || sName == "..") return -1;
+    const auto itDir = r.Dirs.find(sDir);
+    if (itDir == r.Dirs.end()) return -1;
+    const NAMES& Names = r.Listings[itDir->second];
+    const auto it = Names.find(FoldKey(sName));
+    return it != Names.end() && it->second.count(sName) ? 1 : 0;
+}
+
 void NoteEntry(const std::string& sPath, bool bMade) {
     RUNLISTINGS& r = Run();
     if (!r.bOn || r.Listings.empty()) return;
-    std::string sName = sPath;
-    while (sName.size() > 1 && sName.back() == '/')
-        sName.pop_back();
-    const size_t iSlash = sName.rfind('/');
-    const std::string sDir = iSlash == std::string::npos ? "." : sName.substr(0, iSlash + 1);
-    if (iSlash != std::string::npos) sName.erase(0, iSlash + 1);
+    std::string sDir, sName;
+    SplitPath(sPath, sDir, sName);
     if (sName.empty()) return;
     // The directory as a lookup named it, or else as the system finds it.
     const auto itDir = r.Dirs.find(sDir);

@@ -19,5 +19,8 @@ std::string MatchInDir(const std::string& sDir, const std::string& sName);
 // is forgotten and lookups follow the kernel's notices as above.
 void KeepRunListings(bool bOn);
 void NoteEntry(const std::string& sPath, bool bMade);
+// Whether the run's listing of sPath's directory holds sPath's name: 1 it does, 0 it doesn't
+// (so nothing is there), -1 no such listing is kept.
+int KnownEntry(const std::string& sPath);
 
 } // namespace dos

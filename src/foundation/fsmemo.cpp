@@ -57,6 +57,12 @@ int Answer(ANSWERS& Kept, const std::string& sKey, struct stat* pSt, ASK fAsk) {
     return New.iResult;
 }
 
+// A name that the run's listing of its directory lacks is not there: no need to ask.
+int Missing() {
+    errno = ENOENT;
+    return -1;
+}
+
 } // namespace
 
 FSMEMO::FSMEMO() {
@@ -76,13 +82,15 @@ bool Remembers() {
 }
 
 int Stat(const std::string& sPath, struct stat& st) {
-    return Answer(Memo().Stats, sPath, &st,
-                  [&](struct stat& stNew) { return ::stat(sPath.c_str(), &stNew); });
+    return Answer(Memo().Stats, sPath, &st, [&](struct stat& stNew) {
+        return KnownEntry(sPath) == 0 ? Missing() : ::stat(sPath.c_str(), &stNew);
+    });
 }
 
 int Lstat(const std::string& sPath, struct stat& st) {
-    return Answer(Memo().Lstats, sPath, &st,
-                  [&](struct stat& stNew) { return ::lstat(sPath.c_str(), &stNew); });
+    return Answer(Memo().Lstats, sPath, &st, [&](struct stat& stNew) {
+        return KnownEntry(sPath) == 0 ? Missing() : ::lstat(sPath.c_str(), &stNew);
+    });
 }
 
 int Access(const std::string& sPath, int iMode) {
