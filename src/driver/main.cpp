@@ -12,6 +12,7 @@
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 #include "foundation/sjisterm.h"
 
@@ -43,6 +44,12 @@ void PrintHelp(const std::string& sConfig) {
         "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
         "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
         "                    on a terminal and in a pipe alike, else Shift JIS\n"
+        "  -q, --quiet       no banner, no searching, No update or be carefull lines;\n"
+        "                    reports, errors and the check's findings stay\n"
+        "      --diagnostics gnu  also write every report and error to standard error as\n"
+        "                    FILE:LINE: warning|error: TEXT\n"
+        "      --line-markers  begin each output with #line 1 \"SOURCE\", so that compilers\n"
+        "                    and debuggers point at the Japanese source's lines\n"
         "      --name-map FILE  write every name pair of the run to FILE (UTF-8, a tab\n"
         "                    between kind, Japanese name, ASCII name, FILE:LINE); with\n"
         "                    several sources FILE is a directory, as for --depfile\n"
@@ -133,9 +140,14 @@ int main(int argc, char** argv) {
     RUNOPT Opt;
     std::string sError;
     const PARSERESULT eParsed = ParseOptions(argc, argv, Opt, sError);
-    if (Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8()))
-        sjisterm::ConvertStdout();
-    std::printf("SOVRA Version 1.2\n");
+    REPORTOPT Report;
+    Report.bQuiet = Opt.bQuiet;
+    Report.bGnu = Opt.bGnuDiagnostics;
+    Report.bUtf8 =
+        Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8());
+    SetReportOpt(Report);
+    if (Report.bUtf8) sjisterm::ConvertStdout();
+    Progress("SOVRA Version 1.2\n");
     if (eParsed == PARSE_USAGE) Usage(sError);
     // Configuration lies beside the real binary, however the program was started.
     const std::string sExe = dos::ExePath(argv[0]);

@@ -13,6 +13,7 @@
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 
 namespace {
 
@@ -229,7 +230,9 @@ int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& He
     const bool bMade = Conv.IsOpen() && AppendDic(KataDic, iKataConst, "type", Conv, sMap) &&
                        AppendDic(HensuDic, iHensuConst, "variable", Conv, sMap);
     if (bMade && dos::WriteWhole(szPath, sMap) == 0) return 0;
+    const int iErrno = errno;
     std::printf("Name Map Write Err %s\n", szPath);
+    Gnu(DK_ERROR, szPath, 0, WithReason("cannot be written", iErrno));
     return -1;
 }
 

@@ -35,6 +35,16 @@ const OPTDEF kOpts[] = {
          e = std::string("--message-charset takes auto, utf-8 or shift_jis, not ") + v;
          return false;
      }},
+    {"--quiet", 'q', nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bQuiet = true, true; }},
+    {"--line-markers", 0, nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bLineMarkers = true, true; }},
+    {"--diagnostics", 0, "form",
+     [](RUNOPT& o, const char* v, std::string& e) {
+         if (std::strcmp(v, "gnu") == 0) return o.bGnuDiagnostics = true, true;
+         e = std::string("--diagnostics takes gnu, not ") + v;
+         return false;
+     }},
     {"--name-map", 0, "file",
      [](RUNOPT& o, const char* v, std::string&) { return o.szNameMap = v, true; }},
     {"--header-names", 0, "design|include",

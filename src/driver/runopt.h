@@ -17,6 +17,9 @@ struct RUNOPT {
     bool bIncludeNames = false;        // --header-names=include
     const char* szNameMap = nullptr;   // --name-map
     MSGCHARSET eMsgCharset = MC_AUTO;  // --message-charset
+    bool bQuiet = false;               // -q, --quiet
+    bool bGnuDiagnostics = false;      // --diagnostics gnu
+    bool bLineMarkers = false;         // --line-markers
 };
 
 enum PARSERESULT {

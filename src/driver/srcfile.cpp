@@ -2,6 +2,7 @@
 // one file's passes inside another's type pass.
 #include "driver/srcfile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 #include "foundation/srctext.h"
 #include "foundation/stackroom.h"
@@ -90,7 +92,9 @@ void DropLineEnd(char* szRec) {
 [[gnu::noinline]] int ReadSource(SRCTEXT& Text, const char* szFile) {
     const int iRead = Text.SendFileName(szFile);
     if (iRead == -1 || iRead == -2) {
+        const int iErrno = errno;
         std::printf("Open SourceFile Err %s \n", szFile);
+        Gnu(DK_ERROR, szFile, 0, WithReason("cannot be read", iErrno));
         RunFail(RF_READ);
         return -1;
     }
@@ -108,6 +112,7 @@ void DropLineEnd(char* szRec) {
     }
     if (!bCloseErr) return;
     std::printf("Close Err (%s)\n", szFile);
+    Gnu(DK_ERROR, szFile, 0, "close failed");
     RunFail(RF_READ);
 }
 
@@ -154,7 +159,7 @@ void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDi
                                     JC_DIC& HensuDic) {
     for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
         AddHensuDic(Text.GetLine(iLine), szFile, iLine, KataDic, HensuDic);
-        if (iLine == 21) std::printf("be carefull\n"); // sic
+        if (iLine == 21) Progress("be carefull\n"); // sic
     }
 }
 
@@ -168,6 +173,7 @@ int NameOutput(char* szCppFile, const char* szFile, bool bMain) {
     if (RunOpt().szOutputDir) sPath = PathUnder(RunOpt().szOutputDir, sPath.c_str());
     if (sPath.size() > PATHBUF - 1) {
         std::printf("SourceFileName Err %s\n", sPath.c_str());
+        Gnu(DK_ERROR, szFile, 0, "its output's path is too long: " + sPath);
         return -1;
     }
     std::memcpy(szCppFile, sPath.c_str(), sPath.size() + 1);
@@ -180,44 +186,71 @@ bool OwnsOutput(const char* szCppFile, const char* szFile) {
     const std::string sOther = ClaimOutput(szCppFile, szFile);
     if (sOther.empty()) return true;
     std::printf("Same Output [%s] of [%s] & [%s]\n", szCppFile, sOther.c_str(), szFile);
+    Gnu(DK_ERROR, szFile, 0,
+        std::string("its output ") + szCppFile + " is the output of " + sOther + " too");
     RunFail(RF_WRITE);
     return false;
 }
 
 // The pass that cannot open a file says so and ends; no key is awaited, so a build never hangs.
 int Nandeka(const char* szName) {
+    const int iErrno = errno;
     std::printf("%s%s\n", szNandeka, szName);
+    Gnu(DK_ERROR, szName, 0, WithReason("cannot be written", iErrno));
     RunFail(RF_WRITE);
     return -1;
 }
 
-// Only a regular file is read: a directory is no source, and a FIFO would hold the run.
-bool IsRegularFile(const char* szFile) {
+// Only a regular file is read: a directory is no source, and a FIFO would hold the run. Empty,
+// or why szFile is none.
+std::string WhyNotRegular(const char* szFile) {
     struct stat st;
-    return ::stat(dos::OsPath(szFile).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(dos::OsPath(szFile).c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
+}
+
+// Writes a line of the output; false after the one message of a failed write, the temporary
+// file then removed (a full disk would fail every line after the first).
+bool WriteOutput(std::string_view sLine, FILE* Sys100, const char* szCppFile) {
+    if (Write(sLine, Sys100) == 0) return true;
+    const int iErrno = errno;
+    std::printf("Write Err (%s)\n", szCppFile);
+    Gnu(DK_ERROR, szCppFile, 0, WithReason("write failed", iErrno));
+    RunFail(RF_WRITE);
+    dos::fclose(Sys100);
+    return false;
+}
+
+// "#line 1 "SOURCE"" and its line end: the source as the compiler opens it from the output's
+// place, in a string literal's escapes.
+std::string LineMarker(const char* szCppFile, const char* szFile) {
+    std::string sMarker = "#line 1 \"";
+    for (char c : SourceFromOutput(szCppFile, szFile)) {
+        if (c == '"' || c == '\\') sMarker += '\\';
+        sMarker += c;
+    }
+    return sMarker + "\"\n";
 }
 
 // One output line for each line: a line that ended at a lone CR ends so again, the others with
-// CR LF (the text stream's line end).
+// CR LF (the text stream's line end). With line markers, a first line says that the next one is
+// the source's line 1, so the lines, kept one for one, are the source's for the compiler.
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     // Written under a temporary name beside the output and put in its place when complete, so
     // that no reader sees half an output and a run stopped midway leaves the previous one.
     FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wt") : nullptr;
     if (!Sys100) return Nandeka(Buf.szCppFile);
+    if (RunOpt().bLineMarkers &&
+        !WriteOutput(LineMarker(Buf.szCppFile, szFile), Sys100, Buf.szCppFile))
+        return -1;
     // One string for all lines: it keeps the capacity of the longest.
     std::string sOutRec;
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         J2C(Buf.Text.GetLine(iLine), sOutRec, szFile, iLine, &KataDic, &HensuDic);
         if (Buf.Text.IsLoneCr(iLine)) sOutRec.back() = '\r';
-        if (Write(sOutRec, Sys100) != 0) {
-            // A full disk fails every line after the first: one message, and the previous
-            // output stays (closing the temporary file removes it).
-            std::printf("Write Err (%s)\n", Buf.szCppFile);
-            RunFail(RF_WRITE);
-            dos::fclose(Sys100);
-            return -1;
-        }
+        if (!WriteOutput(sOutRec, Sys100, Buf.szCppFile)) return -1;
     }
     // A failed close can lose the last lines written, and a failed rename keeps the previous
     // output: either way the new output is not put in place, and that is reported as a failed
@@ -226,11 +259,19 @@ bool IsRegularFile(const char* szFile) {
     const bool bDone =
         Buf.bHold ? dos::SealTemp(Sys100, sTemp) == 0 : dos::CommitTemp(Sys100, Buf.szCppFile) == 0;
     if (!bDone) {
+        const int iErrno = errno;
         std::printf("Close Err (%s)\n", Buf.szCppFile);
+        Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("close failed", iErrno));
         RunFail(RF_WRITE);
     }
     if (bDone && Buf.bHold) HoldOutput(Buf.szCppFile, sTemp);
     return 0;
+}
+
+int IncludeLineErr(const char* szSourceFile, int iLine) {
+    std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
+    Gnu(DK_WARNING, szSourceFile, iLine, "include line without a quoted or bracketed name");
+    return -1;
 }
 
 // Takes the quoted header name of an include line's active block into szFile (PATHBUF bytes).
@@ -243,21 +284,20 @@ int GetIncludeName(char* szFile, const char* _szActive, const char* szSourceFile
     for (npWatch += std::strlen("#include"); *npWatch != '"'; npWatch += JCharLen(npWatch)) {
         if (*npWatch == '<') return 0;
         if (*npWatch == '\0') {
-            std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
-            return -1;
+            return IncludeLineErr(szSourceFile, iLine);
         }
     }
     const char* npName = ++npWatch;
     for (; *npWatch != '"'; npWatch += JCharLen(npWatch)) {
         if (*npWatch == '\0') {
-            std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
-            return -1;
+            return IncludeLineErr(szSourceFile, iLine);
         }
     }
     const int iLen = static_cast<int>(npWatch - npName);
     // A name that no path buffer holds can't be opened; it is never cut into another name.
     if (iLen > PATHBUF - 1) {
         std::printf("%s(%d):Not defined file [%.*s]\n", szSourceFile, iLine, iLen, npName);
+        Gnu(DK_ERROR, szSourceFile, iLine, "header name too long");
         return -1;
     }
     std::memcpy(szFile, npName, iLen);
@@ -277,6 +317,8 @@ int GetIncludeName(char* szFile, const char* _szActive, const char* szSourceFile
     if (!ExtIs(szFile.get(), ".JHP")) return 0;
     if (Include.GetFullPath(szFullPath, szFile.get()) != 0) {
         std::printf("%s(%d):Not defined file [%s]\n", szSourceFile, iLine, szFile.get());
+        Gnu(DK_ERROR, szSourceFile, iLine,
+            std::string("header ") + szFile.get() + " not found: " + std::strerror(ENOENT));
         RunFail(RF_READ);
         return -1;
     }
@@ -390,6 +432,7 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     INCLUDE Include;
     if (IsCppFile(szFile)) {
         std::printf("I can not change *.cpp File [%s]\n", szFile);
+        Gnu(DK_ERROR, szFile, 0, "a .CPP file is refused as a source");
         return -1;
     }
     const std::string sKata = std::string(szCfgDir) + "JP_KATA.CFG";
@@ -431,8 +474,9 @@ int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& H
     if (bMain) NoteTarget(Buf->szCppFile);
     Buf->bHold = !bMain && RunOpt().bIncludeNames;
     const bool bOwned = !Buf->bHold || OwnsOutput(Buf->szCppFile, szFile);
-    if (!IsRegularFile(szFile)) {
+    if (const std::string sWhy = WhyNotRegular(szFile); !sWhy.empty()) {
         std::printf("Open SourceFile Err %s \n", szFile);
+        Gnu(DK_ERROR, szFile, 0, "cannot be read: " + sWhy);
         RunFail(RF_READ);
         return -1;
     }
@@ -442,9 +486,9 @@ int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& H
     IncludePathPass(Buf->Text, iRead == 1, szFile, Include);
     TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include);
     VariablePass(Buf->Text, szFile, KataDic, HensuDic);
-    std::printf("searching %s\n", szFile);
+    Progress("searching %s\n", szFile);
     if (IsNewerThanInputs(Buf->szCppFile)) {
-        std::printf("No update [%s]\n", szFile);
+        Progress("No update [%s]\n", szFile);
         return -1;
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
@@ -461,6 +505,8 @@ int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourc
     if (StackRoom() < NESTROOM) {
         std::printf("%s(%d):include nesting too deep [%s]\n", szSourceFile, iLine,
                     szFullPath.get());
+        Gnu(DK_ERROR, szSourceFile, iLine,
+            std::string("include nesting too deep for ") + szFullPath.get());
         RunFail(RF_READ);
         return -1;
     }
@@ -522,6 +568,7 @@ int JcpName2CppName(char* szCppFile, const char* szFile) {
     // An output path that no path buffer holds can't be written; it is never cut.
     if (!npDot || iLen + std::strlen(".CPP") > PATHBUF - 1) {
         std::printf("SourceFileName Err %s\n", szFile);
+        Gnu(DK_ERROR, szFile, 0, "no output name: the file name has no '.'");
         return -1;
     }
     STR strCppFile(PATHBUF, szCppFile);

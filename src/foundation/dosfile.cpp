@@ -319,10 +319,15 @@ std::string WriteTarget(const char* szPath) {
 
 // Opening sTarget for writing would be refused: a directory, or a file without write permission.
 // Only a regular file is replaced: a directory can't be, and a FIFO or a device is no output.
+// errno says why not.
 bool Unwritable(const std::string& sTarget) {
     struct stat st;
     if (::stat(sTarget.c_str(), &st) != 0) return false;
-    return !S_ISREG(st.st_mode) || ::access(sTarget.c_str(), W_OK) != 0;
+    if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return true;
+    }
+    return ::access(sTarget.c_str(), W_OK) != 0;
 }
 
 // The template of a temporary name beside sTarget: ".NAME.XXXXXX", NAME cut between characters

@@ -11,6 +11,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/growbuf.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "translation/dele_spc.h"
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
@@ -153,6 +154,8 @@ void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
     fputs_unlocked("):undefined symbol ", stdout);
     fputs_unlocked(szWord, stdout);
     putc_unlocked('\n', stdout);
+    if (GetReportOpt().bGnu)
+        Gnu(DK_WARNING, _szFile, _iLineNum, std::string("undefined symbol '") + szWord + "'");
 }
 
 // Appends the translation of the word of n bytes at p to LineA. 1 when a type name was

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 #include "foundation/str00.h"
 #include "translation/bsknhtoz.h"
@@ -112,7 +114,9 @@ void WORDSTR::AddWord(char* npWord) {
 int WORDSTR::SendKugiriFileName(const char* szFullPath) {
     FILE* SysKugiri = dos::fopen(szFullPath, "rt");
     if (!SysKugiri) {
+        const int iErrno = errno;
         printf("Srt Word File Open Err %s\n", szFullPath);
+        Gnu(DK_ERROR, szFullPath, 0, WithReason("cannot be read", iErrno));
         return -1;
     }
     std::memset(szKugiriA, 0, sizeof szKugiriA);
@@ -124,7 +128,10 @@ int WORDSTR::SendKugiriFileName(const char* szFullPath) {
     }
     std::strcat(szKugiriA, "\t\n");
     MakeKugiriTables(szKugiriA, szKugiriJ);
-    if (dos::fclose(SysKugiri)) printf("Close Err (%s)\n", szFullPath);
+    if (dos::fclose(SysKugiri)) {
+        printf("Close Err (%s)\n", szFullPath);
+        Gnu(DK_ERROR, szFullPath, 0, "close failed");
+    }
     return 0;
 }
 
@@ -255,6 +262,7 @@ int WORDSTR::Analyz() {
     char* npWork = HeapFLG ? new (std::nothrow) char[uLen + 1] : szWordArea;
     if (!npWork) {
         printf("new err \n");
+        Gnu(DK_ERROR, nullptr, 0, "out of memory");
         RunFail(RF_WORKFILE); // the line's words are lost: its names would be missed
         HeapFLG = 0;
         return -1;
@@ -269,6 +277,7 @@ int WORDSTR::Analyz() {
             // Memory exhausted: reported, and the words cut so far are all this string has.
             if (!npCopy) {
                 printf("npWordTBL alloc Err\n");
+                Gnu(DK_ERROR, nullptr, 0, "out of memory");
                 RunFail(RF_WORKFILE);
                 delete[] npWork;
                 AnalyzFLG = 1;
