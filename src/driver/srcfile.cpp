@@ -59,7 +59,8 @@ constexpr size_t NESTROOM = 128 * 1024;
 // active block of an include line, whole.
 struct SRCBUF {
     char szCppFile[PATHBUF];
-    bool bHold = false; // the output waits for the end of the run (headers named as included)
+    bool bHold = false;  // the output waits for the end of the run (headers named as included)
+    bool bOwned = false; // no other header of the run claims the same output
     SRCTEXT Text;
     std::string sActive;
 };
@@ -139,8 +140,8 @@ const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyByt
 
 // After an include line the pass goes on with the next line: the header's passes read their
 // own file.
-void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
-              INCLUDE& Include) {
+[[gnu::noinline]] void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic,
+                                JC_DIC& HensuDic, INCLUDE& Include) {
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         const char* szRec = Buf.Text.GetLine(iLine);
         const int iActive = GetActiveBlockLen(szRec);
@@ -462,39 +463,63 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     return 0;
 }
 
-int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
-               INCLUDE& Include) {
-    std::unique_ptr<SRCBUF> Buf(new SRCBUF());
+namespace {
+
+// Names the output and reads the file (ReadSource's result), or -1 after a message: a source
+// that can't be named or read goes through no pass.
+[[gnu::noinline]] int StartSource(SRCBUF& Buf, const char* szFile) {
     // The first file named is the source of the run; its headers are named within its passes.
     const bool bMain = RunTarget().empty();
-    if (NameOutput(Buf->szCppFile, szFile, bMain) != 0) {
+    if (NameOutput(Buf.szCppFile, szFile, bMain) != 0) {
         RunFail(RF_WRITE);
         return -1;
     }
-    if (bMain) NoteTarget(Buf->szCppFile);
-    Buf->bHold = !bMain && RunOpt().bIncludeNames;
-    const bool bOwned = !Buf->bHold || OwnsOutput(Buf->szCppFile, szFile);
+    if (bMain) NoteTarget(Buf.szCppFile);
+    Buf.bHold = !bMain && RunOpt().bIncludeNames;
+    Buf.bOwned = !Buf.bHold || OwnsOutput(Buf.szCppFile, szFile);
     if (const std::string sWhy = WhyNotRegular(szFile); !sWhy.empty()) {
         std::printf("Open SourceFile Err %s \n", szFile);
         Gnu(DK_ERROR, szFile, 0, "cannot be read: " + sWhy);
         RunFail(RF_READ);
         return -1;
     }
-    const int iRead = ReadSource(Buf->Text, szFile);
-    if (iRead < 0) return -1;
-    NoteInput(szFile, ExtIs(szFile, ".JHP"));
-    IncludePathPass(Buf->Text, iRead == 1, szFile, Include);
-    TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include);
-    VariablePass(Buf->Text, szFile, KataDic, HensuDic);
+    const int iRead = ReadSource(Buf.Text, szFile);
+    if (iRead >= 0) NoteInput(szFile, ExtIs(szFile, ".JHP"));
+    return iRead;
+}
+
+// After the passes that fill the dictionaries: "searching", then the output unless it is up
+// to date. SourceFile's result.
+[[gnu::noinline]] int FinishSource(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
+                                   JC_DIC& HensuDic) {
     Progress("searching %s\n", szFile);
-    if (IsNewerThanInputs(Buf->szCppFile)) {
+    if (IsNewerThanInputs(Buf.szCppFile)) {
         Progress("No update [%s]\n", szFile);
         return -1;
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
     // one, and the previous output stays.
-    if ((RunFailures() & RF_WORKFILE) || !bOwned) return -1;
-    return OutputPass(*Buf, szFile, KataDic, HensuDic);
+    if ((RunFailures() & RF_WORKFILE) || !Buf.bOwned) return -1;
+    return OutputPass(Buf, szFile, KataDic, HensuDic);
+}
+
+[[gnu::noinline]] void NestingTooDeep(const char* szSourceFile, int iLine, const char* szHeader) {
+    std::printf("%s(%d):include nesting too deep [%s]\n", szSourceFile, iLine, szHeader);
+    Gnu(DK_ERROR, szSourceFile, iLine, std::string("include nesting too deep for ") + szHeader);
+    RunFail(RF_READ);
+}
+
+} // namespace
+
+int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
+               INCLUDE& Include) {
+    std::unique_ptr<SRCBUF> Buf(new SRCBUF());
+    const int iRead = StartSource(*Buf, szFile);
+    if (iRead < 0) return -1;
+    IncludePathPass(Buf->Text, iRead == 1, szFile, Include);
+    TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include);
+    VariablePass(Buf->Text, szFile, KataDic, HensuDic);
+    return FinishSource(*Buf, szFile, KataDic, HensuDic);
 }
 
 int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourceFile, int iLine,
@@ -503,11 +528,7 @@ int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourc
     const int iFound = FindHeader(Include, _szActive, szSourceFile, iLine, szFullPath.get());
     if (iFound != 1) return iFound;
     if (StackRoom() < NESTROOM) {
-        std::printf("%s(%d):include nesting too deep [%s]\n", szSourceFile, iLine,
-                    szFullPath.get());
-        Gnu(DK_ERROR, szSourceFile, iLine,
-            std::string("include nesting too deep for ") + szFullPath.get());
-        RunFail(RF_READ);
+        NestingTooDeep(szSourceFile, iLine, szFullPath.get());
         return -1;
     }
     SourceFile(szFullPath.get(), szExe, KataDic, HensuDic, Include);
