@@ -95,7 +95,7 @@ class JC_DIC {
     // Copies a constant dictionary file record by record. 0, or -1 when a file can't be opened.
     int ReadConstData(const char* _szConstDataFile);
     // Appends "J,C[,comment]\n"; -1 when the file cannot be opened (reported, with every stream
-    // of the run closed, as the design ended the program there; the run goes on without the
+    // of the run closed, as when this ended the program; now the run goes on without the
     // record and writes no output) or written. The file stays
     // open for the next record, and holds each record when this returns. Names of any length: a
     // record that would pass 255 bytes with its line end is cut between characters, its comment

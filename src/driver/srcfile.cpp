@@ -164,9 +164,9 @@ const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyByt
     }
 }
 
-// The output of szFile into szCppFile (PATHBUF bytes): beside it as the design names it, or
-// with --header-names=include a header's as its include line names it; with --output-dir under
-// that directory. -1 with the message of a name that can't be formed.
+// The output of szFile into szCppFile (PATHBUF bytes): beside it with its usual name (TEST.JCP
+// gives TEST.CPP), or with --header-names=include a header's as its include line names it; with
+// --output-dir under that directory. -1 with the message of a name that can't be formed.
 int NameOutput(char* szCppFile, const char* szFile, bool bMain) {
     if (JcpName2CppName(szCppFile, szFile) != 0) return -1;
     std::string sPath = szCppFile;

@@ -53,7 +53,7 @@ void Gnu(DIAGKIND eKind, const char* szFile, int iLine, const std::string& sText
         charconv::SjisToUtf8(sLine.data(), sLine.size(), sUtf8, Current.npGaiji);
         sLine.swap(sUtf8);
     }
-    // Standard output holds the design's message of the same report: it goes out first.
+    // Standard output holds the usual message of the same report: it goes out first.
     std::fflush(stdout);
     std::fwrite(sLine.data(), 1, sLine.size(), stderr);
 }

@@ -1,4 +1,4 @@
-// Every message of the run goes out here: the design's text on standard output, the progress
+// Every message of the run goes out here: the usual text on standard output, the progress
 // lines dropped in a quiet run, and with GNU diagnostics each report and error also on standard
 // error as "FILE:LINE: kind: text", the form that editors, IDE problem matchers and CI
 // annotations read.

@@ -490,7 +490,7 @@ TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
     EXPECT_EQ(Rec(dic, 2), "<none>");
 }
 
-// The design ended the program here; the run now goes on without the record, and its status
+// This used to end the program; the run now goes on without the record, and its status
 // says that the dictionaries are unsure.
 TEST_F(DicTest, SendDataReportsAFileThatCanNotBeOpenedAndReturns) {
     const std::string sSub = dir / "sub/";

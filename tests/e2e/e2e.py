@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-# Messages follow the locale; the tests compare the design's bytes, Shift JIS, unless a test
+# Messages follow the locale; the tests compare the messages' Shift JIS bytes unless a test
 # sets a UTF-8 locale itself.
 os.environ["LC_ALL"] = "C"
 

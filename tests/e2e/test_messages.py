@@ -83,7 +83,7 @@ class Diagnostics(unittest.TestCase):
             r = c.run("--diagnostics", "gnu", "MAIN.JCP", env={"LC_ALL": "C.UTF-8"},
                       stderr_ok=True)
             self.assertEqual(r.rc, plain.rc)
-            # The design's messages stay as they are, on standard output.
+            # The usual messages stay as they are, on standard output.
             self.assertEqual(r.out, plain.out.decode("cp932").encode("utf-8"))
             self.assertEqual(self.gnu_lines(r.err), [
                 ("MAIN.JCP", 3, "error", "header NONE.JHP not found: No such file or directory"),

@@ -267,7 +267,7 @@ TEST_F(WordStrTest, NoScratchMemory) {
     EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
 }
 
-// The design ended the program here; the string keeps the words cut before, and the run's
+// This used to end the program; the string keeps the words cut before, and the run's
 // status says that names may have been missed.
 TEST_F(WordStrTest, NoMemoryForAWordIsReportedAndTheWordsSoFarStay) {
     Load({" "});
