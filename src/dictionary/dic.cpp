@@ -11,6 +11,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/runstat.h"
+#include "foundation/srctext.h"
 #include "foundation/str00.h"
 #include "foundation/workdir.h"
 
@@ -280,10 +281,11 @@ JC_DIC::~JC_DIC() {
     if (*szDicFile) dos::remove(szDicFile);
 }
 
-int JC_DIC::ReadConstData(const char* _szConstDataFile) {
-    FILE* SysConst = dos::fopen(_szConstDataFile, "rt");
+int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset) {
+    bool bReported;
+    FILE* SysConst = OpenTextIn(_szConstDataFile, npCharset, bReported);
     if (!SysConst) {
-        printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
+        if (!bReported) printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
         RunFail(RF_READ);
         return -1;
     }

@@ -103,7 +103,8 @@ std::string DepFileOf(const RUNOPT& Opt, const char* szSource) {
 }
 
 // One source, a run of its own; its exit status.
-int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) {
+int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
+           charconv::GAIJI& Gaiji) {
     RUNOPT One = Opt;
     One.Sources = {szSource};
     // Several sources, several name maps: --name-map names a directory then, as --depfile does.
@@ -114,7 +115,7 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) 
         One.szNameMap = sNameMap.c_str();
     }
     SetRunOpt(One);
-    if (MainProc(szSource, sCfgDir.c_str()) != 0) return 255;
+    if (MainProc(szSource, sCfgDir.c_str(), Gaiji) != 0) return 255;
     if (Opt.szDepFile) {
         const std::string sDepFile = DepFileOf(Opt, szSource);
         // One named by the call is written where it says; the directories of several are made.
@@ -133,8 +134,11 @@ int main(int argc, char** argv) {
     RUNOPT Opt;
     std::string sError;
     const PARSERESULT eParsed = ParseOptions(argc, argv, Opt, sError);
+    // The table of the run going on, whose codes the messages show as the characters they
+    // stand for; it lives as long as standard output.
+    charconv::GAIJI Gaiji;
     if (Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8()))
-        sjisterm::ConvertStdout();
+        sjisterm::ConvertStdout(&Gaiji);
     std::printf("SOVRA Version 1.2\n");
     if (eParsed == PARSE_USAGE) Usage(sError);
     // Configuration lies beside the real binary, however the program was started.
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
             iWorst = std::max(iWorst, 1);
             continue;
         }
-        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir));
+        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir, Gaiji));
     }
     Exit(iWorst);
 }

@@ -17,6 +17,10 @@ struct RUNOPT {
     bool bIncludeNames = false;        // --header-names=include
     const char* szNameMap = nullptr;   // --name-map
     MSGCHARSET eMsgCharset = MC_AUTO;  // --message-charset
+    // --input-charset and --config-charset as charconv::AcceptCharset names them; empty when
+    // not given (Shift JIS).
+    std::string sInputCharset;
+    std::string sConfigCharset;
 };
 
 enum PARSERESULT {
