@@ -40,6 +40,12 @@ void PrintHelp(const std::string& sConfig) {
         "                    output of SOURCE, as the run names it)\n"
         "      --header-names design|include  include: name each header's output as its\n"
         "                    translated include line names it (util.jhp gives util.hpp)\n"
+        "      --input-charset CHARSET  the charset of the sources and headers, in which\n"
+        "                    their outputs are written too: shift_jis (the default, also\n"
+        "                    sjis, cp932), utf-8, or another that iconv reads and writes,\n"
+        "                    e.g. --input-charset utf-8 MAIN.JCP\n"
+        "      --config-charset CHARSET  the charset of the configuration files (default\n"
+        "                    shift_jis), e.g. --config-dir dict --config-charset utf-8\n"
         "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
         "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
         "                    on a terminal and in a pipe alike, else Shift JIS\n"
@@ -68,7 +74,8 @@ void PrintHelp(const std::string& sConfig) {
         "  SYSERR            file that internal failures of the record store are logged to\n"
         "\n"
         "Exit status: 0 when every file was read and every output written or up to date;\n"
-        "1 when a file could not be read or written; 2 for a bad call; 255 for a .CPP source;\n"
+        "1 when a file could not be read (or was no text of its charset) or written; 2 for a\n"
+        "bad call; 255 for a .CPP source;\n"
         "with several sources, the highest of their statuses.\n",
         sConfig.c_str());
 }

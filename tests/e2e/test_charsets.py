@@ -38,6 +38,22 @@ def copy_example(c, charset):
 
 
 class InputCharset(unittest.TestCase):
+    def test_the_options_in_the_help_and_a_charset_refused(self):
+        with e2e.Case() as c:
+            r = c.run("--help")
+            for word in (b"--input-charset CHARSET", b"--config-charset CHARSET"):
+                self.assertIn(word, r.out)
+            c.write("MAIN.JCP", "x = 1;\n")
+            for option in ("--input-charset", "--config-charset"):
+                with self.subTest(option=option):
+                    r = c.run(option, "klingon", "MAIN.JCP", stderr_ok=True)
+                    self.assertEqual((r.rc, r.out), (2, e2e.BANNER))
+                    self.assertEqual(r.err, b"sovra: %s takes shift_jis, utf-8 or another charset "
+                                     b"that iconv reads and writes, not klingon\n"
+                                     b"Usage: sovra [OPTION]... [--] SOURCE.JCP...\n"
+                                     % option.encode())
+            self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])
+
     def test_the_example_in_other_charsets_gives_its_outputs_in_them(self):
         with e2e.Case() as c:
             sjis = copy_example(c, "cp932")
