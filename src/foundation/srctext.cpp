@@ -39,6 +39,9 @@ bool BeginsWithBom(const std::string& sSjis, const charconv::GAIJI& Gaiji) {
 
 SRCTEXT::SRCTEXT() : iStart(1, 0) {}
 
+// Out of line: the frame of every level of nested headers, which destroys one, stays small.
+SRCTEXT::~SRCTEXT() = default;
+
 void SRCTEXT::Clear() {
     sText.clear();
     iStart.assign(1, 0);

@@ -16,6 +16,7 @@ class CHARSET;
 class SRCTEXT {
   public:
     SRCTEXT();
+    ~SRCTEXT();
     SRCTEXT(const SRCTEXT&) = delete;
     SRCTEXT& operator=(const SRCTEXT&) = delete;
 
