@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundation/buflen.h"
-#include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/runstat.h"
@@ -272,12 +271,10 @@ TEST_F(DicTest, MissingConstantFileLeavesTheDictionaryEmpty) {
 // A constant file in another charset is copied as its Shift JIS form; one whose bytes do not
 // convert is reported at its line, and nothing of it is loaded.
 TEST_F(DicTest, ConstantFileInAnotherCharset) {
-    charconv::GAIJI Gaiji;
-    charconv::CHARSET Utf8(Gaiji);
-    ASSERT_TRUE(Utf8.Open("utf-8"));
+    testutil::CHARSETRUN Utf8("utf-8");
     testutil::WriteFile(dir / "JP_KATA.CFG", u8"整数,int\r\n\r\n値,VALUE,c\r\n");
     JC_DIC dic;
-    EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8), 0);
+    EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8.Charset), 0);
     EXPECT_EQ(testutil::ReadFile(DicFile()), kSeisu + ",int\r\n\r\n" + kAtai + ",VALUE,c\r\n");
     EXPECT_EQ(dic.GetEntrySum(), 3);
     EXPECT_EQ(Find(dic, kAtai), Hit(2, "VALUE"));
@@ -286,7 +283,7 @@ TEST_F(DicTest, ConstantFileInAnotherCharset) {
     JC_DIC bad;
     testutil::StdoutCapture out;
     RunStatReset();
-    EXPECT_EQ(bad.ReadConstData((dir / "JP_HEN.CFG").c_str(), &Utf8), -1);
+    EXPECT_EQ(bad.ReadConstData((dir / "JP_HEN.CFG").c_str(), &Utf8.Charset), -1);
     EXPECT_EQ(out.Stop(), dir / "JP_HEN.CFG(1):invalid UTF-8\n");
     EXPECT_EQ(bad.GetEntrySum(), 0);
     EXPECT_EQ(RunFailures(), RF_READ);

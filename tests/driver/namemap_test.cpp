@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "dictionary/dic.h"
-#include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
 #include "testutil.h"
 
@@ -127,17 +126,15 @@ TEST_F(NameMapTest, TheFilterReadsTheWrittenMap) {
 // characters of those files again, and any other code of the area as CP932 reads it.
 TEST_F(NameMapTest, CodesOfTheRunsTableAsTheCharactersTheyStandFor) {
     dos::ResetTmpnam();
-    charconv::GAIJI Gaiji;
-    charconv::CHARSET Utf8(Gaiji);
-    ASSERT_TRUE(Utf8.Open("utf-8"));
+    testutil::CHARSETRUN Utf8("utf-8");
     testutil::WriteFile(dir / "JP_KATA.CFG", u8"𠮷,Yoshi\r\n");
     JC_DIC Kata;
     JC_DIC Hensu;
-    ASSERT_EQ(Kata.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8), 0);
-    const int iSmile = Gaiji.SendChar(0x1F600);
+    ASSERT_EQ(Kata.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8.Charset), 0);
+    const int iSmile = Utf8.Gaiji.SendChar(0x1F600);
     const std::string sSmile = {static_cast<char>(iSmile >> 8), static_cast<char>(iSmile)};
     Hensu.SendData((sSmile + "\xF0\x45").c_str(), "smile", "MAIN.JCP(2)");
-    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0, &Gaiji), 0);
+    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0, &Utf8.Gaiji), 0);
     EXPECT_EQ(testutil::ReadFile(dir / "app.map"),
               std::string(kHeader) +
                   "constant\t𠮷\tYoshi\t\nvariable\t😀\uE005\tsmile\tMAIN.JCP:2\n");

@@ -158,19 +158,7 @@ TEST(SrcText, FilesThatCanNotBeRead) {
     EXPECT_EQ(Text.GetLineSum(), 0);
 }
 
-// One charset over a table of its own, as a run has them.
-struct RUN {
-    charconv::GAIJI Gaiji;
-    charconv::CHARSET Charset{Gaiji};
-    explicit RUN(const char* szName) { EXPECT_TRUE(Charset.Open(szName)) << szName; }
-    // Shift JIS text in the charset, as a file of it holds it.
-    std::string Out(const std::string& sSjis) {
-        std::string sOut;
-        int iLine = 0;
-        EXPECT_EQ(Charset.FromSjis(sSjis.data(), sSjis.size(), sOut, iLine), 0) << iLine;
-        return sOut;
-    }
-};
+using RUN = testutil::CHARSETRUN;
 
 // A file in another charset gives the lines its Shift JIS form gives: the text rules apply to
 // the converted text, whatever the bytes of the charset (UTF-16 writes a line feed as two).
@@ -237,12 +225,16 @@ TEST(SrcText, BytesThatDoNotConvertLeaveNoLine) {
     EXPECT_EQ(Text.SendFileName("NONE.JCP", &Run.Charset), -1);
 }
 
-std::string Drain(FILE* fp) {
+// What a reader of _szFile gets through OpenTextIn, line by line; "(none)" for no stream.
+std::string ReadIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported) {
+    FILE* fp = OpenTextIn(_szFile, npCharset, bReported);
+    if (!fp) return "(none)";
     std::string s;
     char szLine[RECBUF];
     STR strLine(sizeof szLine, szLine);
     while (Read(strLine, fp) == 0)
         s += szLine;
+    dos::fclose(fp);
     return s;
 }
 
@@ -253,33 +245,24 @@ TEST(SrcText, TextFilesOfOtherReadersInTheRunsCharset) {
     WriteFile("K.CFG", "\x90\xae\x90\x94,int\r\n\xF0\x40,x\r\n\x1A\r\n");
     WriteFile("U.CFG", u8"整数,int\r\n😀,smile\r\n");
     bool bReported = true;
-    FILE* fp = OpenTextIn("K.CFG", nullptr, bReported);
-    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(ReadIn("K.CFG", nullptr, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
     EXPECT_FALSE(bReported);
-    EXPECT_EQ(Drain(fp), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
-    dos::fclose(fp);
     {
         // Shift JIS beside converted sources: the table keeps the codes it holds.
         RUN Sjis("shift_jis");
-        fp = OpenTextIn("K.CFG", &Sjis.Charset, bReported);
-        ASSERT_NE(fp, nullptr);
-        EXPECT_EQ(Drain(fp), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
-        dos::fclose(fp);
+        EXPECT_EQ(ReadIn("K.CFG", &Sjis.Charset, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
         EXPECT_EQ(Sjis.Gaiji.GetChar(0xF040), 0xE000u);
         EXPECT_EQ(Sjis.Gaiji.SendChar(0x1F600), 0xF041) << "the next code for an emoji";
     }
     RUN Utf8("utf-8");
-    fp = OpenTextIn("U.CFG", &Utf8.Charset, bReported);
-    ASSERT_NE(fp, nullptr);
-    EXPECT_EQ(Drain(fp), "\x90\xae\x90\x94,int\n\xF0\x40,smile\n");
-    dos::fclose(fp);
+    EXPECT_EQ(ReadIn("U.CFG", &Utf8.Charset, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,smile\n");
     EXPECT_EQ(Utf8.Gaiji.GetChar(0xF040), 0x1F600u);
     // A file that can't be read is the caller's to report.
     testutil::StdoutCapture Out;
     RunStatReset();
-    EXPECT_EQ(OpenTextIn("NONE.CFG", &Utf8.Charset, bReported), nullptr);
+    EXPECT_EQ(ReadIn("NONE.CFG", &Utf8.Charset, bReported), "(none)");
     EXPECT_FALSE(bReported);
-    EXPECT_EQ(OpenTextIn("K.CFG", &Utf8.Charset, bReported), nullptr);
+    EXPECT_EQ(ReadIn("K.CFG", &Utf8.Charset, bReported), "(none)");
     EXPECT_TRUE(bReported);
     EXPECT_EQ(Out.Stop(), "K.CFG(1):invalid UTF-8\n");
     EXPECT_EQ(RunFailures(), RF_READ);
