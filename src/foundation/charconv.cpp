@@ -315,7 +315,8 @@ bool CanonicalName(const char* szName, std::string& sCanonical) {
 bool OpenPair(const std::string& sName, iconv_t& cdIn, iconv_t& cdOut) {
     cdIn = iconv_open(kWide, sName.c_str());
     cdOut = iconv_open(sName.c_str(), kWide);
-    if (cdIn != kNoConv && cdOut != kNoConv && Cp932().aEnc['A'] == 'A') return true;
+    if (cdIn != kNoConv && cdOut != kNoConv && Cp932().aEnc[static_cast<unsigned char>('A')] == 'A')
+        return true;
     if (cdIn != kNoConv) iconv_close(cdIn);
     if (cdOut != kNoConv) iconv_close(cdOut);
     return false;
