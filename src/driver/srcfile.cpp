@@ -111,18 +111,24 @@ bool IsShiftJis(const std::string& sCharset) {
     return sCharset.empty() || sCharset == charconv::kShiftJis;
 }
 
-// Shift JIS configuration beside converted sources is read through a charset too, so that the
-// table learns the codes of the user-defined area it holds.
-void SetCharsets(charconv::GAIJI& Gaiji) {
-    RUNCHARSETS& Run = Charsets();
-    const std::string& sInput = RunOpt().sInputCharset;
-    const std::string& sConfig = RunOpt().sConfigCharset;
-    Run.Input = IsShiftJis(sInput) ? nullptr : MakeCharset(sInput, Gaiji);
-    if (!IsShiftJis(sConfig))
-        Run.Config = MakeCharset(sConfig, Gaiji);
-    else
-        Run.Config = Run.Input ? MakeCharset(charconv::kShiftJis, Gaiji) : nullptr;
-}
+// The charsets of the options for a run, over its table, until the run ends. Shift JIS
+// configuration beside converted sources is read through a charset too, so that the table
+// learns the codes of the user-defined area it holds.
+struct CHARSETSCOPE {
+    explicit CHARSETSCOPE(charconv::GAIJI& Gaiji) {
+        RUNCHARSETS& Run = Charsets();
+        const std::string& sInput = RunOpt().sInputCharset;
+        const std::string& sConfig = RunOpt().sConfigCharset;
+        Run.Input = IsShiftJis(sInput) ? nullptr : MakeCharset(sInput, Gaiji);
+        if (!IsShiftJis(sConfig))
+            Run.Config = MakeCharset(sConfig, Gaiji);
+        else
+            Run.Config = Run.Input ? MakeCharset(charconv::kShiftJis, Gaiji) : nullptr;
+    }
+    ~CHARSETSCOPE() { Charsets() = RUNCHARSETS(); }
+    CHARSETSCOPE(const CHARSETSCOPE&) = delete;
+    CHARSETSCOPE& operator=(const CHARSETSCOPE&) = delete;
+};
 
 // The one reading of the file: 0; 1 when its close failed; -1 (reported) when it can't be
 // opened or a read fails midway, which leaves no lines to work on: such a source is reported as
@@ -491,7 +497,7 @@ int MainProc(const char* szFile, const char* szCfgDir, charconv::GAIJI& Gaiji) {
     OutputsReset();
     dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
     Gaiji = charconv::GAIJI();
-    SetCharsets(Gaiji);
+    const CHARSETSCOPE RunCharsets(Gaiji);
     // Before the first working file is made and until the last is removed: the run's own
     // directory for them.
     WORKDIR WorkDir;
