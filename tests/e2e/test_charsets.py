@@ -114,6 +114,22 @@ class InputCharset(unittest.TestCase):
             self.assertEqual((c.read("A.CPP"), c.read("B.CPP")),
                              ("😀;\r\n".encode("utf-8"), "𠮷;\r\n".encode("utf-8")))
 
+    def test_a_run_with_more_such_characters_than_the_area_holds(self):
+        # 1880 codes for the run, the source's characters (read whole first) and then the
+        # header's together.
+        def comments(first, n):
+            return "".join("// %s\n" % chr(first + i) for i in range(n))
+
+        with e2e.Case() as c:
+            c.write("A.JHP", text_in(comments(0x1F000, 1000), "utf-8"))
+            c.write("MAIN.JCP", text_in('#include "A.JHP"\n' + comments(0x1F400, 1000), "utf-8"))
+            r = c.run("--input-charset", "utf-8", "MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (1, out("A.JHP(881):more than 1880 characters "
+                                                    "without a Shift JIS form in the run",
+                                                    "be carefull", "searching MAIN.JCP")))
+            self.assertFalse(c.exists("A.HPP"))
+            self.assertTrue(c.exists("MAIN.CPP"))
+
     def test_bytes_that_are_no_utf8_are_reported_and_nothing_is_written(self):
         with e2e.Case() as c:
             c.write("inc/BAD.JHP", b"// fine\r\n// \xff\r\n")
