@@ -15,6 +15,8 @@
 #include "foundation/buflen.h"
 #include "translation/strword.h"
 
+#include <gtest/gtest.h>
+
 namespace testutil {
 
 TempDir::TempDir() {
@@ -128,6 +130,17 @@ std::vector<unsigned> Utf8Kana(const std::string& s) {
     for (size_t i = 0; i + 2 < s.size(); i += 3)
         v.push_back((s[i] & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu));
     return v;
+}
+
+CHARSETRUN::CHARSETRUN(const char* szName) {
+    EXPECT_TRUE(Charset.Open(szName)) << szName;
+}
+
+std::string CHARSETRUN::Out(const std::string& sSjis) {
+    std::string sOut;
+    int iLine = 0;
+    EXPECT_EQ(Charset.FromSjis(sSjis.data(), sSjis.size(), sOut, iLine), 0) << iLine;
+    return sOut;
 }
 
 } // namespace testutil

@@ -12,6 +12,7 @@
 #include "foundation/jctype.h"
 #include "foundation/report.h"
 #include "foundation/runstat.h"
+#include "foundation/srctext.h"
 #include "foundation/str00.h"
 #include "foundation/workdir.h"
 
@@ -281,12 +282,15 @@ JC_DIC::~JC_DIC() {
     if (*szDicFile) dos::remove(szDicFile);
 }
 
-int JC_DIC::ReadConstData(const char* _szConstDataFile) {
-    FILE* SysConst = dos::fopen(_szConstDataFile, "rt");
+int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset) {
+    bool bReported;
+    FILE* SysConst = OpenTextIn(_szConstDataFile, npCharset, bReported);
     if (!SysConst) {
         const int iErrno = errno;
-        printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
-        Gnu(DK_ERROR, _szConstDataFile, 0, WithReason("cannot be read", iErrno));
+        if (!bReported) {
+            printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
+            Gnu(DK_ERROR, _szConstDataFile, 0, WithReason("cannot be read", iErrno));
+        }
         RunFail(RF_READ);
         return -1;
     }

@@ -20,6 +20,10 @@ struct RUNOPT {
     bool bQuiet = false;               // -q, --quiet
     bool bGnuDiagnostics = false;      // --diagnostics gnu
     bool bLineMarkers = false;         // --line-markers
+    // --input-charset and --config-charset as charconv::AcceptCharset names them; empty when
+    // not given (Shift JIS).
+    std::string sInputCharset;
+    std::string sConfigCharset;
 };
 
 enum PARSERESULT {

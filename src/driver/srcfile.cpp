@@ -2,11 +2,14 @@
 // one file's passes inside another's type pass.
 #include "driver/srcfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "driver/runfiles.h"
 #include "driver/runopt.h"
 #include "foundation/buflen.h"
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
@@ -87,17 +91,71 @@ void DropLineEnd(char* szRec) {
     if (n && szRec[n - 1] == '\n') szRec[n - 1] = '\0';
 }
 
+// The charsets of the run going on, set by MainProc: sources and headers are read and written
+// back in Input, the configuration files read in Config; null where such files are Shift JIS
+// taken as they stand.
+struct RUNCHARSETS {
+    std::unique_ptr<charconv::CHARSET> Input;
+    std::unique_ptr<charconv::CHARSET> Config;
+};
+
+RUNCHARSETS& Charsets() {
+    static RUNCHARSETS Run;
+    return Run;
+}
+
+std::unique_ptr<charconv::CHARSET> MakeCharset(const std::string& sName, charconv::GAIJI& Gaiji) {
+    std::unique_ptr<charconv::CHARSET> Charset(new charconv::CHARSET(Gaiji));
+    Charset->Open(sName.c_str()); // a name the options took, so one that opens
+    return Charset;
+}
+
+bool IsShiftJis(const std::string& sCharset) {
+    return sCharset.empty() || sCharset == charconv::kShiftJis;
+}
+
+// The charsets of the options for a run, over its table, until the run ends. Shift JIS
+// configuration beside converted sources is read through a charset too, so that the table
+// learns the codes of the user-defined area it holds.
+struct CHARSETSCOPE {
+    explicit CHARSETSCOPE(charconv::GAIJI& Gaiji) {
+        RUNCHARSETS& Run = Charsets();
+        const std::string& sInput = RunOpt().sInputCharset;
+        const std::string& sConfig = RunOpt().sConfigCharset;
+        Run.Input = IsShiftJis(sInput) ? nullptr : MakeCharset(sInput, Gaiji);
+        if (!IsShiftJis(sConfig))
+            Run.Config = MakeCharset(sConfig, Gaiji);
+        else
+            Run.Config = Run.Input ? MakeCharset(charconv::kShiftJis, Gaiji) : nullptr;
+    }
+    ~CHARSETSCOPE() { Charsets() = RUNCHARSETS(); }
+    CHARSETSCOPE(const CHARSETSCOPE&) = delete;
+    CHARSETSCOPE& operator=(const CHARSETSCOPE&) = delete;
+};
+
 // The one reading of the file: 0; 1 when its close failed; -1 (reported) when it can't be
 // opened or a read fails midway, which leaves no lines to work on: such a source is reported as
-// one that can't be opened.
+// one that can't be opened; -1 too when its bytes do not convert (reported).
 [[gnu::noinline]] int ReadSource(SRCTEXT& Text, const char* szFile) {
-    const int iRead = Text.SendFileName(szFile);
+    charconv::CHARSET* npCharset = Charsets().Input.get();
+    const int iRead = Text.SendFileName(szFile, npCharset);
+    if (iRead == -4) {
+        ReportConvErr(szFile, Text.GetConvStatus(), Text.GetConvLine(), npCharset->GetName());
+        return -1;
+    }
     if (iRead == -1 || iRead == -2) {
         const int iErrno = errno;
         std::printf("Open SourceFile Err %s \n", szFile);
         Gnu(DK_ERROR, szFile, 0, WithReason("cannot be read", iErrno));
         RunFail(RF_READ);
         return -1;
+    }
+    // Read as Shift JIS, a file saved in UTF-8 gives nothing but undefined symbols: the user is
+    // told what to add, and the run goes on as ever.
+    if (RunOpt().sInputCharset.empty() &&
+        charconv::LooksLikeUtf8(Text.GetText().data(), Text.GetText().size())) {
+        std::printf("%s: this file looks like UTF-8; add --input-charset utf-8\n", szFile);
+        Gnu(DK_NOTE, szFile, 0, "this file looks like UTF-8; add --input-charset utf-8");
     }
     return iRead == -3 ? 1 : 0;
 }
@@ -211,18 +269,6 @@ std::string WhyNotRegular(const char* szFile) {
     return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
 }
 
-// Writes a line of the output; false after the one message of a failed write, the temporary
-// file then removed (a full disk would fail every line after the first).
-bool WriteOutput(std::string_view sLine, FILE* Sys100, const char* szCppFile) {
-    if (Write(sLine, Sys100) == 0) return true;
-    const int iErrno = errno;
-    std::printf("Write Err (%s)\n", szCppFile);
-    Gnu(DK_ERROR, szCppFile, 0, WithReason("write failed", iErrno));
-    RunFail(RF_WRITE);
-    dos::fclose(Sys100);
-    return false;
-}
-
 // "#line 1 "SOURCE"" and its line end: the source as the compiler opens it from the output's
 // place, in a string literal's escapes.
 std::string LineMarker(const char* szCppFile, const char* szFile) {
@@ -234,25 +280,93 @@ std::string LineMarker(const char* szCppFile, const char* szFile) {
     return sMarker + "\"\n";
 }
 
+// A write of the output failed: the previous output stays (closing the temporary file removes
+// it). -1.
+int WriteFailed(const SRCBUF& Buf, FILE* Sys100) {
+    const int iErrno = errno;
+    std::printf("Write Err (%s)\n", Buf.szCppFile);
+    Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("write failed", iErrno));
+    RunFail(RF_WRITE);
+    dos::fclose(Sys100);
+    return -1;
+}
+
+// The translated lines of a file in another charset, kept in memory until they are complete:
+// they are converted whole, as a piece could end inside a character.
+struct MEMTEXT {
+    MEMTEXT() : fp(open_memstream(&npText, &nText)) {}
+    ~MEMTEXT() {
+        if (fp) std::fclose(fp);
+        std::free(npText);
+    }
+    MEMTEXT(const MEMTEXT&) = delete;
+    MEMTEXT& operator=(const MEMTEXT&) = delete;
+
+    char* npText = nullptr;
+    size_t nText = 0;
+    FILE* fp;
+};
+
+// s with each LF as CR LF, as a text stream writes it, onto sOut.
+void AppendCrLf(std::string_view s, std::string& sOut) {
+    for (size_t i = 0, iLf; i < s.size(); i = iLf + 1) {
+        iLf = std::min(s.find('\n', i), s.size());
+        sOut.append(s, i, iLf - i);
+        if (iLf < s.size()) sOut += "\r\n";
+    }
+}
+
+// The lines of Lines back in the source's charset, into the binary stream Sys100: a charset
+// may write a character in more than one byte, any of which a text stream could take for a line
+// feed. 0, or -1 (reported) with Sys100 closed.
+int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines, FILE* Sys100) {
+    const bool bComplete = std::fclose(Lines.fp) == 0;
+    Lines.fp = nullptr;
+    if (!bComplete) return WriteFailed(Buf, Sys100);
+    std::string sSjis = Buf.Text.GetHead();
+    AppendCrLf(std::string_view(Lines.npText, Lines.nText), sSjis);
+    std::string sOut;
+    int iLine = 0;
+    if (Charset.FromSjis(sSjis.data(), sSjis.size(), sOut, iLine) != 0) {
+        std::printf("%s(%d):cannot be written in %s\n", Buf.szCppFile, iLine,
+                    Charset.GetName().c_str());
+        Gnu(DK_ERROR, Buf.szCppFile, iLine, "cannot be written in " + Charset.GetName());
+        RunFail(RF_WRITE);
+        dos::fclose(Sys100);
+        return -1;
+    }
+    if (std::fwrite(sOut.data(), 1, sOut.size(), Sys100) != sOut.size())
+        return WriteFailed(Buf, Sys100);
+    return 0;
+}
+
 // One output line for each line: a line that ended at a lone CR ends so again, the others with
-// CR LF (the text stream's line end). With line markers, a first line says that the next one is
-// the source's line 1, so the lines, kept one for one, are the source's for the compiler.
+// CR LF (the text stream's line end), in the source's charset. With line markers, a first line
+// says that the next one is the source's line 1, so the lines, kept one for one, are the
+// source's for the compiler.
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
+    charconv::CHARSET* npCharset = Charsets().Input.get();
     // Written under a temporary name beside the output and put in its place when complete, so
     // that no reader sees half an output and a run stopped midway leaves the previous one.
-    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wt") : nullptr;
+    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0
+                       ? dos::OpenTemp(Buf.szCppFile, npCharset ? "wb" : "wt")
+                       : nullptr;
     if (!Sys100) return Nandeka(Buf.szCppFile);
-    if (RunOpt().bLineMarkers &&
-        !WriteOutput(LineMarker(Buf.szCppFile, szFile), Sys100, Buf.szCppFile))
-        return -1;
+    std::unique_ptr<MEMTEXT> Lines(npCharset ? new MEMTEXT() : nullptr);
+    FILE* SysLines = Lines ? Lines->fp : Sys100;
+    if (!SysLines) return WriteFailed(Buf, Sys100);
+    if (RunOpt().bLineMarkers && Write(LineMarker(Buf.szCppFile, szFile), SysLines) != 0)
+        return WriteFailed(Buf, Sys100);
     // One string for all lines: it keeps the capacity of the longest.
     std::string sOutRec;
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         J2C(Buf.Text.GetLine(iLine), sOutRec, szFile, iLine, &KataDic, &HensuDic);
         if (Buf.Text.IsLoneCr(iLine)) sOutRec.back() = '\r';
-        if (!WriteOutput(sOutRec, Sys100, Buf.szCppFile)) return -1;
+        // A full disk fails every line after the first: one message.
+        if (Write(sOutRec, SysLines) != 0) return WriteFailed(Buf, Sys100);
     }
+    if (Lines && WriteConverted(Buf, *npCharset, *Lines, Sys100) != 0) return -1;
     // A failed close can lose the last lines written, and a failed rename keeps the previous
     // output: either way the new output is not put in place, and that is reported as a failed
     // close of it.
@@ -420,11 +534,13 @@ void RemoveRedoCheckDB() {
 
 } // namespace
 
-int MainProc(const char* szFile, const char* szCfgDir) {
+int MainProc(const char* szFile, const char* szCfgDir, charconv::GAIJI& Gaiji) {
     RunStatReset();
     RunFilesReset();
     OutputsReset();
     dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
+    Gaiji = charconv::GAIJI();
+    const CHARSETSCOPE RunCharsets(Gaiji);
     // Before the first working file is made and until the last is removed: the run's own
     // directory for them.
     WORKDIR WorkDir;
@@ -437,19 +553,21 @@ int MainProc(const char* szFile, const char* szCfgDir) {
         return -1;
     }
     const std::string sKata = std::string(szCfgDir) + "JP_KATA.CFG";
-    if (KataDic.ReadConstData(sKata.c_str()) == 0) NoteInput(sKata.c_str(), false);
+    if (KataDic.ReadConstData(sKata.c_str(), Charsets().Config.get()) == 0)
+        NoteInput(sKata.c_str(), false);
     const int iKataConst = KataDic.GetEntrySum();
     {
         // Only for loading the delimiter sets, which are class-wide and stay in force.
         WORDSTR WordStr;
         const std::string sKugiri = std::string(szCfgDir) + "KUGIRI.CFG";
-        if (WordStr.SendKugiriFileName(sKugiri.c_str()) == 0)
+        if (WordStr.SendKugiriFileName(sKugiri.c_str(), Charsets().Config.get()) == 0)
             NoteInput(sKugiri.c_str(), false);
         else
             RunFail(RF_READ);
     }
     const std::string sHen = std::string(szCfgDir) + "JP_HEN.CFG";
-    if (HensuDic.ReadConstData(sHen.c_str()) == 0) NoteInput(sHen.c_str(), false);
+    if (HensuDic.ReadConstData(sHen.c_str(), Charsets().Config.get()) == 0)
+        NoteInput(sHen.c_str(), false);
     const int iHensuConst = HensuDic.GetEntrySum();
     SourceFile(szFile, szCfgDir, KataDic, HensuDic, Include);
     PlaceHeldOutputs();
@@ -457,7 +575,7 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     ChackDic(szFile, KataDic, HensuDic);
     if (const char* szNameMap = RunOpt().szNameMap) {
         NoteOutput(szNameMap);
-        if (WriteNameMap(szNameMap, KataDic, iKataConst, HensuDic, iHensuConst) != 0)
+        if (WriteNameMap(szNameMap, KataDic, iKataConst, HensuDic, iHensuConst, &Gaiji) != 0)
             RunFail(RF_WRITE);
     }
     return 0;

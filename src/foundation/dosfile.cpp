@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -443,6 +444,32 @@ int WriteWhole(const char* szPath, const std::string& sText) {
         return -1;
     }
     return CommitTemp(fp, szPath);
+}
+
+bool ReadWhole(const char* szPath, std::string& sText) {
+    const int fd = ::open(OsPath(szPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char Buf[65536];
+    ssize_t r;
+    while ((r = ReadSome(fd, Buf, sizeof Buf)) > 0)
+        sText.append(Buf, static_cast<size_t>(r));
+    const int iErrno = errno;
+    ::close(fd);
+    errno = iErrno;
+    return r == 0;
+}
+
+// The bytes lie in a file of memory, so that the text stream reads them as it reads any file.
+FILE* OpenTextBytes(const std::string& sBytes) {
+    const int fd = ::memfd_create("sovra-text", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (!WriteAll(fd, sBytes.data(), sBytes.size()) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* fp = TextStream(fd, 'r');
+    if (fp) Registry().emplace(fp, std::string());
+    return fp;
 }
 
 int fclose(FILE* fp) {

@@ -14,6 +14,7 @@
 #include "foundation/jctype.h"
 #include "foundation/report.h"
 #include "foundation/runstat.h"
+#include "foundation/srctext.h"
 #include "foundation/str00.h"
 #include "translation/bsknhtoz.h"
 
@@ -111,12 +112,15 @@ void WORDSTR::AddWord(char* npWord) {
 
 // Line 1 keeps its first RECBUF - 1 bytes; "\t\n" always fits behind them, and the rest of an
 // over-long line 1 is skipped so that the double-byte set still comes from line 2.
-int WORDSTR::SendKugiriFileName(const char* szFullPath) {
-    FILE* SysKugiri = dos::fopen(szFullPath, "rt");
+int WORDSTR::SendKugiriFileName(const char* szFullPath, charconv::CHARSET* npCharset) {
+    bool bReported;
+    FILE* SysKugiri = OpenTextIn(szFullPath, npCharset, bReported);
     if (!SysKugiri) {
         const int iErrno = errno;
-        printf("Srt Word File Open Err %s\n", szFullPath);
-        Gnu(DK_ERROR, szFullPath, 0, WithReason("cannot be read", iErrno));
+        if (!bReported) {
+            printf("Srt Word File Open Err %s\n", szFullPath);
+            Gnu(DK_ERROR, szFullPath, 0, WithReason("cannot be read", iErrno));
+        }
         return -1;
     }
     std::memset(szKugiriA, 0, sizeof szKugiriA);

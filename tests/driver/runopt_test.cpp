@@ -82,6 +82,26 @@ TEST(ParseOptions, SourcesAndDirectoriesAnywhereBeforeTheEnd) {
     }
 }
 
+TEST(ParseOptions, CharsetsByTheirCanonicalNames) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::string sInput, sConfig;
+    } kCases[] = {
+        {{"A.JCP"}, "", ""},
+        {{"--input-charset", "utf-8", "A.JCP"}, "UTF-8", ""},
+        {{"--input-charset=cp932", "A.JCP"}, "SHIFT_JIS", ""},
+        {{"A.JCP", "--input-charset=euc-jp", "--config-charset", "UTF8"}, "EUC-JP", "UTF-8"},
+        {{"--config-charset=sjis", "A.JCP"}, "", "SHIFT_JIS"},
+    };
+    for (const Case& c : kCases) {
+        Parsed p = Parse(c.Args);
+        SCOPED_TRACE(c.Args[0]);
+        ASSERT_EQ(p.eResult, PARSE_RUN);
+        EXPECT_EQ(p.Opt.sInputCharset, c.sInput);
+        EXPECT_EQ(p.Opt.sConfigCharset, c.sConfig);
+    }
+}
+
 TEST(ParseOptions, CallsThatRunNothing) {
     struct Case {
         std::vector<std::string> Args;
@@ -103,6 +123,17 @@ TEST(ParseOptions, CallsThatRunNothing) {
         {{"--depfile"}, PARSE_USAGE, "missing file after option: --depfile"},
         {{"--depfile=", "MAIN.JCP"}, PARSE_USAGE, "missing file after option: --depfile"},
         {{"--depfile-target"}, PARSE_USAGE, "missing name after option: --depfile-target"},
+        {{"--input-charset", "klingon", "A.JCP"},
+         PARSE_USAGE,
+         "--input-charset takes shift_jis, utf-8 or another charset that iconv reads and "
+         "writes, not klingon"},
+        {{"--config-charset=utf-8//IGNORE", "A.JCP"},
+         PARSE_USAGE,
+         "--config-charset takes shift_jis, utf-8 or another charset that iconv reads and "
+         "writes, not utf-8//IGNORE"},
+        {{"A.JCP", "--input-charset"},
+         PARSE_USAGE,
+         "missing charset after option: --input-charset"},
     };
     for (const Case& c : kCases) {
         Parsed p = Parse(c.Args);
