@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
@@ -15,6 +17,7 @@
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
 #include "translation/isalpha.h"
+#include "translation/literal.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
 
@@ -35,6 +38,10 @@ GROWBUF WordJ;
 GROWBUF Comment;
 // The Japanese name of the line's last variable, where it lies in the line being translated.
 std::string_view sNewComment;
+// With literals kept: a piece of program text, terminated for the delimiter conversion, and the
+// literals of the line as it lies in LineJ (offsets from, to).
+GROWBUF Piece;
+std::vector<std::pair<int, int>> Literals;
 
 const char szStructJ[] = "\x82\x93\x82\x94\x82\x92\x82\x95\x82\x83\x82\x94"; // ｓｔｒｕｃｔ
 const char szClassJ[] = "\x82\x83\x82\x8C\x82\x81\x82\x93\x82\x93";          // ｃｌａｓｓ
@@ -232,14 +239,86 @@ std::string_view CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
     return szComment;
 }
 
-} // namespace
+// The program text of the n bytes at _szSrc, delimiters in half width, at szDest: its length.
+int ConvertPiece(WORDSTR& WordStr, char* szDest, const char* _szSrc, int n) {
+    char* szPiece = Piece.Room(static_cast<size_t>(n) + 1);
+    Take(szPiece, _szSrc, n);
+    WordStr.ChangeKugiriZen2Han(szDest, szPiece);
+    return static_cast<int>(strlen(szDest));
+}
 
-int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
-        JC_DIC* _KataDic, JC_DIC* _HensuDic) {
-    ClearWorkBuffers();
-    const size_t iLen = strlen(_szLineJ);
-    // The delimiter sets are class-wide: any splitter converts a line by them.
-    static WORDSTR WordStr;
+// With literals kept, the line into LineJ as J2C reads it: the program text with its delimiters
+// in half width, the literals as they stand (recorded in Literals), then the comment in half
+// width. The comment is looked for in the program text as converted, as without literals: a
+// full-width ／／ begins one too. The offset of the comment, or of the line end.
+int ReadKeepingLiterals(WORDSTR& WordStr, const char* _szLineJ, size_t iLen) {
+    Literals.clear();
+    char* szLineJ = LineJ.Room(iLen + 1 + RUNCOPY);
+    int iTo = 0;   // bytes of LineJ done
+    int iFrom = 0; // bytes of _szLineJ read
+    for (LITSCAN Scan(_szLineJ); Scan.Next(); iFrom = Scan.GetEnd()) {
+        const int iPiece =
+            ConvertPiece(WordStr, szLineJ + iTo, _szLineJ + iFrom, Scan.GetBegin() - iFrom);
+        if (GetActiveBlockLen(szLineJ + iTo) < iPiece) break; // the comment begins before it
+        iTo += iPiece;
+        const int n = Scan.GetEnd() - Scan.GetBegin();
+        memcpy(szLineJ + iTo, _szLineJ + Scan.GetBegin(), n);
+        Literals.emplace_back(iTo, iTo + n);
+        iTo += n;
+    }
+    // Converting never makes the text longer: the rest fits where it was.
+    WordStr.ChangeKugiriZen2Han(szLineJ + iTo, _szLineJ + iFrom);
+    return iTo + GetActiveBlockLen(szLineJ + iTo);
+}
+
+// The program text [npActive, npEnd) translated and brought to half width onto LineA.
+int TranslateProgramText(const char* npActive, const char* npEnd, const char* _szFile,
+                         int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+    const size_t iStart = iLineALen;
+    const int KataChangeFLG =
+        TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
+    char* szText = LineA.GetAdd() + iStart;
+    Str2Han(szText, szText);
+    iLineALen = iStart + strlen(szText);
+    return KataChangeFLG;
+}
+
+// The active block of LineJ (its first iCommentCrm bytes) onto LineA, its literals as they
+// stand: only the program text between them is translated, and only blanks behind the last
+// literal are removed. 1 when a type name was replaced.
+int TranslateKeepingLiterals(int iCommentCrm, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                             JC_DIC* _HensuDic) {
+    const char* szLineJ = LineJ.GetAdd();
+    int KataChangeFLG = 0;
+    int iFrom = 0;
+    size_t iKept = 0; // LineA up to the last literal
+    for (const auto& [iBegin, iEnd] : Literals) {
+        KataChangeFLG |= TranslateProgramText(szLineJ + iFrom, szLineJ + iBegin, _szFile, _iLineNum,
+                                              _KataDic, _HensuDic);
+        AppendLineA(szLineJ + iBegin, iEnd - iBegin);
+        iKept = iLineALen;
+        iFrom = iEnd;
+    }
+    KataChangeFLG |= TranslateProgramText(szLineJ + iFrom, szLineJ + iCommentCrm, _szFile,
+                                          _iLineNum, _KataDic, _HensuDic);
+    char* szLineA = LineA.GetAdd();
+    DelEndSpace(szLineA + iKept);
+    iLineALen = iKept + strlen(szLineA + iKept);
+    return KataChangeFLG;
+}
+
+// With literals kept, a line goes its own way when it holds a literal and is no include line.
+bool KeepsLiteralsOf(const char* _szLineJ) {
+    if (!strpbrk(_szLineJ, "\"'")) return false;
+    LITSCAN Scan(_szLineJ);
+    return Scan.Next() && !IsIncludeLineKept(_szLineJ);
+}
+
+// The design's way: the line converted whole, its active block translated where it lies (or,
+// for an include line, in a rewritten copy). The offset of the comment; *pKataChangeFLG 1 when
+// a type name was replaced.
+int TranslateLine(WORDSTR& WordStr, const char* _szLineJ, size_t iLen, const char* _szFile,
+                  int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic, int& KataChangeFLG) {
     char* szLineJ = LineJ.Room(iLen + 1 + RUNCOPY);
     WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
     const int iCommentCrm = GetActiveBlockLen(szLineJ);
@@ -254,13 +333,41 @@ int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iL
         npActive = szActiveLine;
         npEnd = szActiveLine + strlen(szActiveLine);
     }
-    const int KataChangeFLG =
-        TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
+    KataChangeFLG = TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
     char* szLineA = LineA.GetAdd();
     Str2Han(szLineA, szLineA);
     DelEndSpace(szLineA);
     iLineALen = strlen(szLineA);
-    PutComment(CommentOf(szLineJ, iCommentCrm, iLen), static_cast<size_t>(iCommentCrm),
+    return iCommentCrm;
+}
+
+} // namespace
+
+bool IsIncludeLineKept(const char* _szLine) {
+    if (!strchr(_szLine, '#') && !strchr(_szLine, szIncludeJ[sizeof szIncludeJ - 2])) return false;
+    const char* szText = BlankLiterals(_szLine);
+    const size_t iText = static_cast<size_t>(GetActiveBlockLen(szText));
+    return memmem(szText, iText, "#include", strlen("#include")) ||
+           memmem(szText, iText, szIncludeJ, sizeof szIncludeJ - 1);
+}
+
+int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
+        JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+    ClearWorkBuffers();
+    const size_t iLen = strlen(_szLineJ);
+    // The delimiter sets are class-wide: any splitter converts a line by them.
+    static WORDSTR WordStr;
+    int KataChangeFLG = 0;
+    int iCommentCrm = 0;
+    if (KeepLiterals() && KeepsLiteralsOf(_szLineJ)) {
+        iCommentCrm = ReadKeepingLiterals(WordStr, _szLineJ, iLen);
+        KataChangeFLG =
+            TranslateKeepingLiterals(iCommentCrm, _szFile, _iLineNum, _KataDic, _HensuDic);
+    } else {
+        iCommentCrm = TranslateLine(WordStr, _szLineJ, iLen, _szFile, _iLineNum, _KataDic,
+                                    _HensuDic, KataChangeFLG);
+    }
+    PutComment(CommentOf(LineJ.GetAdd(), iCommentCrm, iLen), static_cast<size_t>(iCommentCrm),
                KataChangeFLG);
     AppendLineA("\n");
     _sLineA.assign(LineA.GetAdd(), iLineALen);
