@@ -60,6 +60,15 @@ class StdoutCapture {
     std::string sFile;
 };
 
+// Literals kept (--keep-literals) for the life of the object.
+class KeepLiterals {
+  public:
+    KeepLiterals();
+    ~KeepLiterals();
+    KeepLiterals(const KeepLiterals&) = delete;
+    KeepLiterals& operator=(const KeepLiterals&) = delete;
+};
+
 // Path of the shipped configuration file name (config/NAME).
 std::string ConfigFile(const std::string& name);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,38 @@ TEST_F(AddHensuDicTest, LongLines) {
         JC_DIC HensuDic;
         EXPECT_EQ(AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic), 0);
         EXPECT_EQ(testutil::Records(HensuDic), std::vector<std::string>{c.rec});
+    }
+}
+
+// Without the option and with it: kept, a "//" inside a literal begins no comment, and the
+// words of a literal are no names.
+TEST_F(AddHensuDicTest, KeptLiteralsHoldNoNameNorComment) {
+    struct Case {
+        std::string line;
+        std::string sDesign, sKept; // the record added, or empty
+    } cases[] = {
+        {kSeisu + " " + kAtai + "[] = \"" + kHi + "\"; // value\n", kAtai + ",value,TEST.JCP(7)\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {kSeisu + " " + kAtai + "[] = \"a//b\"; // value\n", kAtai + ",b,TEST.JCP(7)\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {kSeisu + " " + kAtai + " = R\"(/* x)\"; /* value */\n", kAtai + ",x,TEST.JCP(7)\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {"\"" + kSeisu + "\" " + kAtai + "; // value\n", kAtai + ",value,TEST.JCP(7)\n", ""},
+        {kSeisu + " '" + kAtai + "' " + kCounter + "; // counter\n",
+         kAtai + ",counter,TEST.JCP(7)\n", kCounter + ",counter,TEST.JCP(7)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const bool bKeep : {false, true}) {
+            std::unique_ptr<testutil::KeepLiterals> Kept;
+            if (bKeep) Kept.reset(new testutil::KeepLiterals);
+            JC_DIC HensuDic;
+            AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic);
+            const std::string& sRec = bKeep ? c.sKept : c.sDesign;
+            EXPECT_EQ(testutil::Records(HensuDic),
+                      sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
+                << (bKeep ? "kept" : "design");
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,36 @@ TEST_F(AddKataDicTest, CommentNamesFileAndLine) {
         AddKataDic(("struct " + kTen + " POINT\n").c_str(), c.file.c_str(), c.line, dic);
         EXPECT_EQ(testutil::Records(dic),
                   std::vector<std::string>{kTen + ",POINT," + c.comment + "\n"});
+    }
+}
+
+// Without the option and with it: kept, a keyword or a name inside a literal counts for nothing;
+// the comment is read as ever.
+TEST_F(AddKataDicTest, KeptLiteralsHoldNoDeclaration) {
+    struct Case {
+        std::string line;
+        std::string sDesign, sKept; // the record added, or empty
+    } cases[] = {
+        {"printf(\"struct " + kTen + " P\");\n", kTen + ",P,TEST.JCP(12)\n", ""},
+        {"s = \"class\"; struct " + kTen + " POINT {\n", "struct," + kTen + ",TEST.JCP(12)\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+        {"struct " + kTen + " u8\"x\" POINT\n", kTen + ",u8,TEST.JCP(12)\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+        {kStruct + " " + kTen + " { // \"POINT\"\n", kTen + ",POINT,TEST.JCP(12)\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const bool bKeep : {false, true}) {
+            std::unique_ptr<testutil::KeepLiterals> Kept;
+            if (bKeep) Kept.reset(new testutil::KeepLiterals);
+            JC_DIC dic;
+            AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic);
+            const std::string& sRec = bKeep ? c.sKept : c.sDesign;
+            EXPECT_EQ(testutil::Records(dic),
+                      sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
+                << (bKeep ? "kept" : "design");
+        }
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include "dictionary/dic.h"
 #include "testutil.h"
-#include "translation/literal.h"
 #include "translation/strword.h"
 
 namespace {
@@ -258,15 +257,6 @@ TEST_F(J2CTest, UnreadableDictionaryCountsAsNotFound) {
     EXPECT_EQ(sPrinted.rfind("Dic File Open Err 3 ", 0), 0u) << sPrinted;
 }
 
-// Literals kept for the life of the object.
-class KeptLiterals {
-  public:
-    KeptLiterals() { SetKeepLiterals(true); }
-    ~KeptLiterals() { SetKeepLiterals(false); }
-    KeptLiterals(const KeptLiterals&) = delete;
-    KeptLiterals& operator=(const KeptLiterals&) = delete;
-};
-
 // Each line without the option and with it: kept, a literal stands as it is, its words are not
 // looked up, and no marker in it begins the comment.
 TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
@@ -314,7 +304,7 @@ TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
         const auto [sDesign, sDesignPrinted] = Run(c.sLine);
         EXPECT_EQ(sDesign, c.sDesign);
         EXPECT_EQ(sDesignPrinted, c.sDesignPrinted);
-        KeptLiterals Kept;
+        testutil::KeepLiterals Kept;
         const auto [sKept, sKeptPrinted] = Run(c.sLine);
         EXPECT_EQ(sKept, c.sKept);
         EXPECT_EQ(sKeptPrinted, c.sKeptPrinted);
@@ -325,7 +315,7 @@ TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
 // goes to half width as ever.
 TEST_F(J2CTest, KeptLiteralsAfterAFullWidthMarkerAreComment) {
     ASSERT_TRUE(testutil::LoadKugiri(Dir, " ;=/\"'\r\n\x81\x40\x81\x5E\r\n")); // 　／
-    KeptLiterals Kept;
+    testutil::KeepLiterals Kept;
     Check({
         {Sj("個数 = 1;  ／／ \"個数　\" 注\n"), Sj("Count = 1; // \"個数 \" 注\n"), ""},
         {Sj("個数 = \"／／\";  ／／ 注\n"), Sj("Count = \"／／\"; // 注\n"), ""},
