@@ -14,6 +14,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/runstat.h"
 #include "foundation/sjisterm.h"
+#include "translation/literal.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ void PrintHelp(const std::string& sConfig) {
         "                    output of SOURCE, as the run names it)\n"
         "      --header-names design|include  include: name each header's output as its\n"
         "                    translated include line names it (util.jhp gives util.hpp)\n"
+        "      --keep-literals  leave string and character literals as they stand: no\n"
+        "                    half width, no name replaced, no report for a word in one,\n"
+        "                    and a // inside one begins no comment\n"
         "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
         "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
         "                    on a terminal and in a pipe alike, else Shift JIS\n"
@@ -114,6 +118,7 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) 
         One.szNameMap = sNameMap.c_str();
     }
     SetRunOpt(One);
+    SetKeepLiterals(One.bKeepLiterals);
     if (MainProc(szSource, sCfgDir.c_str()) != 0) return 255;
     if (Opt.szDepFile) {
         const std::string sDepFile = DepFileOf(Opt, szSource);

@@ -35,6 +35,8 @@ const OPTDEF kOpts[] = {
          e = std::string("--message-charset takes auto, utf-8 or shift_jis, not ") + v;
          return false;
      }},
+    {"--keep-literals", 0, nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bKeepLiterals = true, true; }},
     {"--name-map", 0, "file",
      [](RUNOPT& o, const char* v, std::string&) { return o.szNameMap = v, true; }},
     {"--header-names", 0, "design|include",

@@ -82,6 +82,26 @@ TEST(ParseOptions, SourcesAndDirectoriesAnywhereBeforeTheEnd) {
     }
 }
 
+TEST(ParseOptions, FlagsAnywhereBeforeTheEnd) {
+    struct Case {
+        std::vector<std::string> Args;
+        bool bKeepLiterals;
+        std::vector<std::string> Sources;
+    } kCases[] = {
+        {{"A.JCP"}, false, {"A.JCP"}},
+        {{"--keep-literals", "A.JCP"}, true, {"A.JCP"}},
+        {{"A.JCP", "--keep-literals", "B.JCP"}, true, {"A.JCP", "B.JCP"}},
+        {{"--", "--keep-literals"}, false, {"--keep-literals"}},
+    };
+    for (const Case& c : kCases) {
+        Parsed p = Parse(c.Args);
+        SCOPED_TRACE(c.Args[0]);
+        ASSERT_EQ(p.eResult, PARSE_RUN);
+        EXPECT_EQ(p.Opt.bKeepLiterals, c.bKeepLiterals);
+        EXPECT_EQ(std::vector<std::string>(p.Opt.Sources.begin(), p.Opt.Sources.end()), c.Sources);
+    }
+}
+
 TEST(ParseOptions, CallsThatRunNothing) {
     struct Case {
         std::vector<std::string> Args;
@@ -103,6 +123,8 @@ TEST(ParseOptions, CallsThatRunNothing) {
         {{"--depfile"}, PARSE_USAGE, "missing file after option: --depfile"},
         {{"--depfile=", "MAIN.JCP"}, PARSE_USAGE, "missing file after option: --depfile"},
         {{"--depfile-target"}, PARSE_USAGE, "missing name after option: --depfile-target"},
+        {{"--keep-literals=yes", "MAIN.JCP"}, PARSE_USAGE, "unknown option: --keep-literals=yes"},
+        {{"--keep-literal", "MAIN.JCP"}, PARSE_USAGE, "unknown option: --keep-literal"},
     };
     for (const Case& c : kCases) {
         Parsed p = Parse(c.Args);
