@@ -106,8 +106,8 @@ std::string Repeat(const std::string& s, int n) {
     return r;
 }
 
-KeepLiterals::KeepLiterals() {
-    SetKeepLiterals(true);
+KeepLiterals::KeepLiterals(bool bKeep) {
+    SetKeepLiterals(bKeep);
 }
 
 KeepLiterals::~KeepLiterals() {

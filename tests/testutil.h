@@ -60,10 +60,10 @@ class StdoutCapture {
     std::string sFile;
 };
 
-// Literals kept (--keep-literals) for the life of the object.
+// Literals kept (--keep-literals), or not, for the life of the object; not kept after it.
 class KeepLiterals {
   public:
-    KeepLiterals();
+    explicit KeepLiterals(bool bKeep = true);
     ~KeepLiterals();
     KeepLiterals(const KeepLiterals&) = delete;
     KeepLiterals& operator=(const KeepLiterals&) = delete;

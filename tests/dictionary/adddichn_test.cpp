@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,8 +136,7 @@ TEST_F(AddHensuDicTest, KeptLiteralsHoldNoNameNorComment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         for (const bool bKeep : {false, true}) {
-            std::unique_ptr<testutil::KeepLiterals> Kept;
-            if (bKeep) Kept.reset(new testutil::KeepLiterals);
+            testutil::KeepLiterals Kept(bKeep);
             JC_DIC HensuDic;
             AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic);
             const std::string& sRec = bKeep ? c.sKept : c.sDesign;

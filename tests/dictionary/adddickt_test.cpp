@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,8 +150,7 @@ TEST_F(AddKataDicTest, KeptLiteralsHoldNoDeclaration) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         for (const bool bKeep : {false, true}) {
-            std::unique_ptr<testutil::KeepLiterals> Kept;
-            if (bKeep) Kept.reset(new testutil::KeepLiterals);
+            testutil::KeepLiterals Kept(bKeep);
             JC_DIC dic;
             AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic);
             const std::string& sRec = bKeep ? c.sKept : c.sDesign;
