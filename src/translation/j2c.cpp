@@ -34,13 +34,15 @@ GROWBUF ActiveLine; // the active block of an include line, rewritten
 // past its source line where long ASCII names replace short Japanese words.
 GROWBUF LineA;
 size_t iLineALen = 0;
+// LineA up to here stands as it is: the end of the line's last literal kept (0 without one).
+size_t iLineAKept = 0;
 GROWBUF WordJ;
 GROWBUF Comment;
 // The Japanese name of the line's last variable, where it lies in the line being translated.
 std::string_view sNewComment;
-// With literals kept: a piece of program text, terminated for the delimiter conversion, and the
-// literals of the line as it lies in LineJ (offsets from, to).
-GROWBUF Piece;
+// With literals kept: the line as converted, its literals put back as they stood in the source
+// line, and where they lie in it (offsets from, to).
+GROWBUF LineK;
 std::vector<std::pair<int, int>> Literals;
 
 const char szStructJ[] = "\x82\x93\x82\x94\x82\x92\x82\x95\x82\x83\x82\x94"; // ｓｔｒｕｃｔ
@@ -55,6 +57,7 @@ constexpr size_t NEWCOMMENTSTEP = 4;
 void ClearWorkBuffers() {
     LineA.Room(RUNCOPY + 1)[0] = '\0';
     iLineALen = 0;
+    iLineAKept = 0;
     sNewComment = std::string_view();
 }
 
@@ -194,13 +197,33 @@ int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_D
     return 0;
 }
 
-// Translates the active block [npActive, npEnd) into LineA. 1 when a type name was replaced
-// on the line.
-int TranslateActiveLine(const char* npActive, const char* npEnd, const char* _szFile, int _iLineNum,
-                        JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+// A literal of n bytes at p onto LineA as it stands, the program text before it brought to half
+// width first.
+[[gnu::noinline]] void KeepLiteral(const char* p, size_t n) {
+    char* szText = LineA.GetAdd() + iLineAKept;
+    Str2Han(szText, szText);
+    iLineALen = iLineAKept + strlen(szText);
+    AppendLineA(p, n);
+    iLineAKept = iLineALen;
+}
+
+// Translates the active block [npActive, npEnd) into LineA, the first nLiterals literals of
+// Literals (offsets from npActive) as they stand. 1 when a type name was replaced on the line.
+int TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiterals,
+                        const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     int KataChangeFLG = 0;
-    for (const char* p = npActive; p < npEnd;) {
-        const int n = RunLen(p, npEnd);
+    size_t k = 0;
+    // Where the program text before the next literal ends.
+    const char* npText = nLiterals ? npActive + Literals[0].first : npEnd;
+    for (const char* p = npActive;;) {
+        if (p == npText) {
+            if (k == nLiterals) break;
+            KeepLiteral(p, Literals[k].second - Literals[k].first);
+            p = npActive + Literals[k].second;
+            npText = ++k < nLiterals ? npActive + Literals[k].first : npEnd;
+            continue;
+        }
+        const int n = RunLen(p, npText);
         if (JCharLen(p) == 1) {
             AppendRun(p, n);
         } else if (TranslateWord(p, n, _szFile, _iLineNum, _KataDic, _HensuDic)) {
@@ -239,106 +262,59 @@ std::string_view CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
     return szComment;
 }
 
-// The program text of the n bytes at _szSrc, delimiters in half width, at szDest: its length.
-int ConvertPiece(WORDSTR& WordStr, char* szDest, const char* _szSrc, int n) {
-    char* szPiece = Piece.Room(static_cast<size_t>(n) + 1);
-    Take(szPiece, _szSrc, n);
-    WordStr.ChangeKugiriZen2Han(szDest, szPiece);
-    return static_cast<int>(strlen(szDest));
-}
-
-// With literals kept, the line into LineJ as J2C reads it: the program text with its delimiters
-// in half width, the literals as they stand (recorded in Literals), then the comment in half
-// width. The comment is looked for in the program text as converted, as without literals: a
-// full-width ／／ begins one too. The offset of the comment, or of the line end.
-int ReadKeepingLiterals(WORDSTR& WordStr, const char* _szLineJ, size_t iLen) {
-    Literals.clear();
-    char* szLineJ = LineJ.Room(iLen + 1 + RUNCOPY);
-    int iTo = 0;   // bytes of LineJ done
-    int iFrom = 0; // bytes of _szLineJ read
-    for (LITSCAN Scan(_szLineJ); Scan.Next(); iFrom = Scan.GetEnd()) {
-        const int iPiece =
-            ConvertPiece(WordStr, szLineJ + iTo, _szLineJ + iFrom, Scan.GetBegin() - iFrom);
-        if (GetActiveBlockLen(szLineJ + iTo) < iPiece) break; // the comment begins before it
-        iTo += iPiece;
-        const int n = Scan.GetEnd() - Scan.GetBegin();
-        memcpy(szLineJ + iTo, _szLineJ + Scan.GetBegin(), n);
-        Literals.emplace_back(iTo, iTo + n);
-        iTo += n;
-    }
-    // Converting never makes the text longer: the rest fits where it was.
-    WordStr.ChangeKugiriZen2Han(szLineJ + iTo, _szLineJ + iFrom);
-    return iTo + GetActiveBlockLen(szLineJ + iTo);
-}
-
-// The program text [npActive, npEnd) translated and brought to half width onto LineA.
-int TranslateProgramText(const char* npActive, const char* npEnd, const char* _szFile,
-                         int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
-    const size_t iStart = iLineALen;
-    const int KataChangeFLG =
-        TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
-    char* szText = LineA.GetAdd() + iStart;
-    Str2Han(szText, szText);
-    iLineALen = iStart + strlen(szText);
-    return KataChangeFLG;
-}
-
-// The active block of LineJ (its first iCommentCrm bytes) onto LineA, its literals as they
-// stand: only the program text between them is translated, and only blanks behind the last
-// literal are removed. 1 when a type name was replaced.
-int TranslateKeepingLiterals(int iCommentCrm, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
-                             JC_DIC* _HensuDic) {
-    const char* szLineJ = LineJ.GetAdd();
-    int KataChangeFLG = 0;
-    int iFrom = 0;
-    size_t iKept = 0; // LineA up to the last literal
-    for (const auto& [iBegin, iEnd] : Literals) {
-        KataChangeFLG |= TranslateProgramText(szLineJ + iFrom, szLineJ + iBegin, _szFile, _iLineNum,
-                                              _KataDic, _HensuDic);
-        AppendLineA(szLineJ + iBegin, iEnd - iBegin);
-        iKept = iLineALen;
-        iFrom = iEnd;
-    }
-    KataChangeFLG |= TranslateProgramText(szLineJ + iFrom, szLineJ + iCommentCrm, _szFile,
-                                          _iLineNum, _KataDic, _HensuDic);
-    char* szLineA = LineA.GetAdd();
-    DelEndSpace(szLineA + iKept);
-    iLineALen = iKept + strlen(szLineA + iKept);
-    return KataChangeFLG;
-}
-
-// With literals kept, a line goes its own way when it holds a literal and is no include line.
-bool KeepsLiteralsOf(const char* _szLineJ) {
-    if (!strpbrk(_szLineJ, "\"'")) return false;
+// Whether a line with a quote holds a literal to keep: not on an include line, whose header
+// name is no literal. Out of line, as all the work of kept literals, so that the translation of
+// a line without them stays as lean as without the option.
+[[gnu::noinline]] bool HoldsLiteralToKeep(const char* _szLineJ) {
     LITSCAN Scan(_szLineJ);
     return Scan.Next() && !IsIncludeLineKept(_szLineJ);
 }
 
-// The design's way: the line converted whole, its active block translated where it lies (or,
-// for an include line, in a rewritten copy). The offset of the comment; *pKataChangeFLG 1 when
-// a type name was replaced.
-int TranslateLine(WORDSTR& WordStr, const char* _szLineJ, size_t iLen, const char* _szFile,
-                  int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic, int& KataChangeFLG) {
-    char* szLineJ = LineJ.Room(iLen + 1 + RUNCOPY);
-    WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
-    const int iCommentCrm = GetActiveBlockLen(szLineJ);
-    // The active block is translated where it lies, unless it may be an include line, which
-    // is rewritten in a copy first.
-    const char* npActive = szLineJ;
-    const char* npEnd = szLineJ + iCommentCrm;
-    if (MayBeIncludeLine(_szLineJ, szLineJ, iCommentCrm)) {
-        char* szActiveLine = ActiveLine.Room(static_cast<size_t>(iCommentCrm) + 1 + RUNCOPY);
-        GetActiveBlock(szActiveLine, szLineJ);
-        LowerIncludeLine(_szLineJ, szActiveLine);
-        npActive = szActiveLine;
-        npEnd = szActiveLine + strlen(szActiveLine);
+// Whether the line goes the way of kept literals.
+bool KeepsLiteralsOf(const char* _szLineJ) {
+    return KeepLiterals() && strpbrk(_szLineJ, "\"'") && HoldsLiteralToKeep(_szLineJ);
+}
+
+// Steps i in the source line and j in its converted form szConv together, up to source byte iTo:
+// a converted full-width delimiter is one byte there (never a lead byte), every other character
+// stays as it was.
+void StepBoth(const char* _szLineJ, const char* szConv, int& i, int& j, int iTo) {
+    while (i < iTo) {
+        const int n = JCharLen(_szLineJ + i);
+        j += n == 2 && szConv[j] != _szLineJ[i] ? 1 : n;
+        i += n;
     }
-    KataChangeFLG = TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
-    char* szLineA = LineA.GetAdd();
-    Str2Han(szLineA, szLineA);
-    DelEndSpace(szLineA);
-    iLineALen = strlen(szLineA);
-    return iCommentCrm;
+}
+
+// With literals kept: the converted line szConv into LineK with the literals of the source line
+// put back as they stood (recorded in Literals); the program text between them stays converted,
+// and the comment is the first marker in it, as without literals (a full-width ／／ begins one).
+// The offset of the comment, or of the line end.
+[[gnu::noinline]] int PutLiteralsBack(const char* _szLineJ, const char* szConv, size_t iLen) {
+    Literals.clear();
+    char* szLineK = LineK.Room(iLen + 1 + RUNCOPY);
+    int i = 0; // in _szLineJ
+    int j = 0; // in szConv
+    int k = 0; // in LineK
+    for (LITSCAN Scan(_szLineJ); Scan.Next();) {
+        const int jText = j;
+        StepBoth(_szLineJ, szConv, i, j, Scan.GetBegin());
+        const int n = j - jText;
+        Take(szLineK + k, szConv + jText, n);
+        if (GetActiveBlockLen(szLineK + k) < n) { // the comment begins before the literal
+            j = jText;
+            break;
+        }
+        k += n;
+        const int iLiteral = Scan.GetEnd() - Scan.GetBegin();
+        memcpy(szLineK + k, _szLineJ + Scan.GetBegin(), iLiteral);
+        Literals.emplace_back(k, k + iLiteral);
+        k += iLiteral;
+        StepBoth(_szLineJ, szConv, i, j, Scan.GetEnd());
+    }
+    // The rest as converted, up to its terminator.
+    memcpy(szLineK + k, szConv + j, strlen(szConv + j) + 1);
+    return k + GetActiveBlockLen(szLineK + k);
 }
 
 } // namespace
@@ -357,17 +333,35 @@ int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iL
     const size_t iLen = strlen(_szLineJ);
     // The delimiter sets are class-wide: any splitter converts a line by them.
     static WORDSTR WordStr;
-    int KataChangeFLG = 0;
+    char* szLineJ = LineJ.Room(iLen + 1 + RUNCOPY);
+    WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
+    const bool bKeep = KeepsLiteralsOf(_szLineJ);
     int iCommentCrm = 0;
-    if (KeepLiterals() && KeepsLiteralsOf(_szLineJ)) {
-        iCommentCrm = ReadKeepingLiterals(WordStr, _szLineJ, iLen);
-        KataChangeFLG =
-            TranslateKeepingLiterals(iCommentCrm, _szFile, _iLineNum, _KataDic, _HensuDic);
+    if (bKeep) {
+        iCommentCrm = PutLiteralsBack(_szLineJ, szLineJ, iLen);
+        szLineJ = LineK.GetAdd();
     } else {
-        iCommentCrm = TranslateLine(WordStr, _szLineJ, iLen, _szFile, _iLineNum, _KataDic,
-                                    _HensuDic, KataChangeFLG);
+        iCommentCrm = GetActiveBlockLen(szLineJ);
     }
-    PutComment(CommentOf(LineJ.GetAdd(), iCommentCrm, iLen), static_cast<size_t>(iCommentCrm),
+    // The active block is translated where it lies, unless it may be an include line, which
+    // is rewritten in a copy first.
+    const char* npActive = szLineJ;
+    const char* npEnd = szLineJ + iCommentCrm;
+    if (!bKeep && MayBeIncludeLine(_szLineJ, szLineJ, iCommentCrm)) {
+        char* szActiveLine = ActiveLine.Room(static_cast<size_t>(iCommentCrm) + 1 + RUNCOPY);
+        GetActiveBlock(szActiveLine, szLineJ);
+        LowerIncludeLine(_szLineJ, szActiveLine);
+        npActive = szActiveLine;
+        npEnd = szActiveLine + strlen(szActiveLine);
+    }
+    const int KataChangeFLG = TranslateActiveLine(npActive, npEnd, bKeep ? Literals.size() : 0,
+                                                  _szFile, _iLineNum, _KataDic, _HensuDic);
+    // What follows the last literal kept goes to half width, and loses its blanks at the end.
+    char* szText = LineA.GetAdd() + iLineAKept;
+    Str2Han(szText, szText);
+    DelEndSpace(szText);
+    iLineALen = iLineAKept + strlen(szText);
+    PutComment(CommentOf(szLineJ, iCommentCrm, iLen), static_cast<size_t>(iCommentCrm),
                KataChangeFLG);
     AppendLineA("\n");
     _sLineA.assign(LineA.GetAdd(), iLineALen);

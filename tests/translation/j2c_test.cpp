@@ -278,6 +278,9 @@ TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
          sDecl + std::string(41 - sDecl.size(), ' ') + Sj("//  個数\n"), ""},
         // Full-width delimiters stay in a literal; outside it they go to half width.
         {Sj("x　=　\"　，\"; // c\n"), "x = \" ,\"; // c\n", "", Sj("x = \"　，\"; // c\n"), ""},
+        {Sj("個数　=　\"　\"　+　'，'　+　個数;　// 注，\n"),
+         Sj("Count = \" \" + ',' + Count;// 注,\n"), "",
+         Sj("Count = \"　\" + '，' + Count;// 注,\n"), ""},
         // Character literals; 表 ends in 0x5C, which escapes no quote.
         {Sj("c = '個'; d = '\\''; 個数 = 0;\n"), Sj("c = '個'; d = '\\''; Count = 0;\n"),
          Undefined("個"), Sj("c = '個'; d = '\\''; Count = 0;\n"), ""},
