@@ -94,12 +94,12 @@ struct KEEPLITERALS {
 // With literals kept: a line without one, or an include line, gives what it gives without the
 // option; otherwise every literal of the program text (before any comment marker that the
 // delimiter conversion makes, ／／) stands in the output as it is, in order.
-void CheckKeptLiterals(const std::string& sLine, const std::string& sDesign,
+void CheckKeptLiterals(const std::string& sLine, const std::string& sDefault,
                        const std::string& sKept) {
     Check(!sKept.empty() && sKept.back() == '\n', "output line without its line end");
     LITSCAN Scan(sLine.c_str());
     if (!Scan.Next() || IsIncludeLineKept(sLine.c_str())) {
-        Check(sKept == sDesign, "a line without literals translated otherwise");
+        Check(sKept == sDefault, "a line without literals translated otherwise");
         return;
     }
     const std::string sBlank = BlankLiterals(sLine.c_str());

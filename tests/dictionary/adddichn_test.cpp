@@ -121,7 +121,7 @@ TEST_F(AddHensuDicTest, LongLines) {
 TEST_F(AddHensuDicTest, KeptLiteralsHoldNoNameNorComment) {
     struct Case {
         std::string line;
-        std::string sDesign, sKept; // the record added, or empty
+        std::string sDefault, sKept; // the record added, or empty
     } cases[] = {
         {kSeisu + " " + kAtai + "[] = \"" + kHi + "\"; // value\n", kAtai + ",value,TEST.JCP(7)\n",
          kAtai + ",value,TEST.JCP(7)\n"},
@@ -139,10 +139,10 @@ TEST_F(AddHensuDicTest, KeptLiteralsHoldNoNameNorComment) {
             testutil::KeepLiterals Kept(bKeep);
             JC_DIC HensuDic;
             AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic);
-            const std::string& sRec = bKeep ? c.sKept : c.sDesign;
+            const std::string& sRec = bKeep ? c.sKept : c.sDefault;
             EXPECT_EQ(testutil::Records(HensuDic),
                       sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
-                << (bKeep ? "kept" : "design");
+                << (bKeep ? "kept" : "default");
         }
     }
 }

@@ -137,7 +137,7 @@ TEST_F(AddKataDicTest, CommentNamesFileAndLine) {
 TEST_F(AddKataDicTest, KeptLiteralsHoldNoDeclaration) {
     struct Case {
         std::string line;
-        std::string sDesign, sKept; // the record added, or empty
+        std::string sDefault, sKept; // the record added, or empty
     } cases[] = {
         {"printf(\"struct " + kTen + " P\");\n", kTen + ",P,TEST.JCP(12)\n", ""},
         {"s = \"class\"; struct " + kTen + " POINT {\n", "struct," + kTen + ",TEST.JCP(12)\n",
@@ -153,10 +153,10 @@ TEST_F(AddKataDicTest, KeptLiteralsHoldNoDeclaration) {
             testutil::KeepLiterals Kept(bKeep);
             JC_DIC dic;
             AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic);
-            const std::string& sRec = bKeep ? c.sKept : c.sDesign;
+            const std::string& sRec = bKeep ? c.sKept : c.sDefault;
             EXPECT_EQ(testutil::Records(dic),
                       sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
-                << (bKeep ? "kept" : "design");
+                << (bKeep ? "kept" : "default");
         }
     }
 }

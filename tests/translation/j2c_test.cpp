@@ -262,7 +262,7 @@ TEST_F(J2CTest, UnreadableDictionaryCountsAsNotFound) {
 TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
     const std::string sDecl = "int Count = \"a//b\";";
     struct Case {
-        std::string sLine, sDesign, sDesignPrinted, sKept, sKeptPrinted;
+        std::string sLine, sDefault, sDefaultPrinted, sKept, sKeptPrinted;
     } kCases[] = {
         {Sj("個数 = \"個数\";\n"), "Count = \"Count\";\n", "", Sj("Count = \"個数\";\n"), ""},
         {Sj("あいう = \"データ\";\n"), Sj("ｱｲｳ = \"ﾃﾞｰﾀ\";\n"),
@@ -304,9 +304,9 @@ TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.sLine);
-        const auto [sDesign, sDesignPrinted] = Run(c.sLine);
-        EXPECT_EQ(sDesign, c.sDesign);
-        EXPECT_EQ(sDesignPrinted, c.sDesignPrinted);
+        const auto [sDefault, sDefaultPrinted] = Run(c.sLine);
+        EXPECT_EQ(sDefault, c.sDefault);
+        EXPECT_EQ(sDefaultPrinted, c.sDefaultPrinted);
         testutil::KeepLiterals Kept;
         const auto [sKept, sKeptPrinted] = Run(c.sLine);
         EXPECT_EQ(sKept, c.sKept);
