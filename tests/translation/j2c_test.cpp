@@ -302,16 +302,14 @@ TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
         {"s = \"#include \\\"A.JHP\\\"\";\n", "s = \"#include \\\"a.hpp\\\"\";\n", "",
          "s = \"#include \\\"A.JHP\\\"\";\n", ""},
     };
+    std::vector<J2CCASE> vDefault, vKept;
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.sLine);
-        const auto [sDefault, sDefaultPrinted] = Run(c.sLine);
-        EXPECT_EQ(sDefault, c.sDefault);
-        EXPECT_EQ(sDefaultPrinted, c.sDefaultPrinted);
-        testutil::KeepLiterals Kept;
-        const auto [sKept, sKeptPrinted] = Run(c.sLine);
-        EXPECT_EQ(sKept, c.sKept);
-        EXPECT_EQ(sKeptPrinted, c.sKeptPrinted);
+        vDefault.push_back({c.sLine, c.sDefault, c.sDefaultPrinted});
+        vKept.push_back({c.sLine, c.sKept, c.sKeptPrinted});
     }
+    Check(vDefault);
+    testutil::KeepLiterals Kept;
+    Check(vKept);
 }
 
 // A full-width ／／ begins a comment as without the option, before a literal too; the comment
