@@ -13,6 +13,7 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
+#include "translation/literal.h"
 #include "translation/strword.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,14 @@ std::string Repeat(const std::string& s, int n) {
     for (int i = 0; i < n; ++i)
         r += s;
     return r;
+}
+
+KeepLiterals::KeepLiterals(bool bKeep) {
+    SetKeepLiterals(bKeep);
+}
+
+KeepLiterals::~KeepLiterals() {
+    SetKeepLiterals(false);
 }
 
 const char kKugiri[] = " ;,(){}[]=+-*/<>&|!~:?%^#\"'\r\n\x81\x40\x81\x43\r\n";

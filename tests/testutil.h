@@ -62,6 +62,15 @@ class StdoutCapture {
     std::string sFile;
 };
 
+// Literals kept (--keep-literals), or not, for the life of the object; not kept after it.
+class KeepLiterals {
+  public:
+    explicit KeepLiterals(bool bKeep = true);
+    ~KeepLiterals();
+    KeepLiterals(const KeepLiterals&) = delete;
+    KeepLiterals& operator=(const KeepLiterals&) = delete;
+};
+
 // Path of the shipped configuration file name (config/NAME).
 std::string ConfigFile(const std::string& name);
 

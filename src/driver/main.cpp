@@ -15,6 +15,7 @@
 #include "foundation/report.h"
 #include "foundation/runstat.h"
 #include "foundation/sjisterm.h"
+#include "translation/literal.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ void PrintHelp(const std::string& sConfig) {
         "                    e.g. --input-charset utf-8 MAIN.JCP\n"
         "      --config-charset CHARSET  the charset of the configuration files (default\n"
         "                    shift_jis), e.g. --config-dir dict --config-charset utf-8\n"
+        "      --keep-literals  leave string and character literals as they stand: no\n"
+        "                    half width, no name replaced, no report for a word in one,\n"
+        "                    and a // inside one begins no comment\n"
         "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
         "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
         "                    on a terminal and in a pipe alike, else Shift JIS\n"
@@ -140,6 +144,7 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
         One.szNameMap = sNameMap.c_str();
     }
     SetRunOpt(One);
+    SetKeepLiterals(One.bKeepLiterals);
     if (MainProc(szSource, sCfgDir.c_str(), Gaiji) != 0) return 255;
     if (Opt.szDepFile) {
         const std::string sDepFile = DepFileOf(Opt, szSource);

@@ -64,6 +64,8 @@ const OPTDEF kOpts[] = {
      [](RUNOPT& o, const char* v, std::string& e) {
          return SetCharset(o.sConfigCharset, "--config-charset", v, e);
      }},
+    {"--keep-literals", 0, nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bKeepLiterals = true, true; }},
     {"--name-map", 0, "file",
      [](RUNOPT& o, const char* v, std::string&) { return o.szNameMap = v, true; }},
     {"--header-names", 0, "design|include",

@@ -15,6 +15,7 @@ struct RUNOPT {
     const char* szOutputDir = nullptr; // -o, --output-dir
     const char* szConfigDir = nullptr; // --config-dir
     bool bIncludeNames = false;        // --header-names=include
+    bool bKeepLiterals = false;        // --keep-literals
     const char* szNameMap = nullptr;   // --name-map
     MSGCHARSET eMsgCharset = MC_AUTO;  // --message-charset
     bool bQuiet = false;               // -q, --quiet

@@ -38,6 +38,7 @@
 #include "foundation/workdir.h"
 #include "translation/getactbl.h"
 #include "translation/j2c.h"
+#include "translation/literal.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
 
@@ -189,7 +190,7 @@ bool TakeIncludeLine(SRCBUF& Buf, const char* szRec, int iActive) {
         !std::memchr(szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
         return false;
     Buf.sActive.assign(szRec, static_cast<size_t>(iActive));
-    return IsIncludeLine(Buf.sActive.c_str());
+    return IsIncludeLine(Buf.sActive.c_str()) && (!KeepLiterals() || IsIncludeLineKept(szRec));
 }
 
 // The bytes of both kinds of keyword the type pass looks for; made before the run, not in the

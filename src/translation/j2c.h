@@ -11,3 +11,7 @@ class JC_DIC;
 // Always 0.
 int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
         JC_DIC* _KataDic, JC_DIC* _HensuDic);
+// With literals kept (--keep-literals): whether _szLine is an include line, its keyword in the
+// program text outside literals. Such a line is read as without the option: its header name is
+// no literal, and "#include" inside a literal makes no include line.
+bool IsIncludeLineKept(const char* _szLine);
