@@ -59,13 +59,9 @@ once() {
     awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f\n", b - a }'
 }
 
-cases="serial shared separate"
-for c in $cases; do once $c >/dev/null; done
-for ((r = 0; r < runs; r++)); do
-    for c in $cases; do echo "$c $(once $c)"; done
-done >"$work/times"
-median() { awk -v c="$1" '$1 == c { print $2 }' "$work/times" | sort -n |
-    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=roundrobin.sh
+. "$here/roundrobin.sh"
+roundrobin serial shared separate
 base=$(median serial)
 row() { awk -v l="$1" -v t="$2" -v b="$base" 'BEGIN { printf "%-44s %9s %8.2f\n", l, t, b / t }'; }
 printf '%-44s %9s %8s\n' case "median s" speedup

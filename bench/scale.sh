@@ -39,13 +39,9 @@ make base "$lines" "$decls" "$decls"
 make long $((2 * lines)) "$decls" "$decls"
 make dict "$lines" "$decls" $((4 * decls))
 make wide "$lines" $((4 * decls)) $((4 * decls))
-# Round-robin after one warm-up round, so that the ratios come from one sitting.
-for c in $cases; do once $c >/dev/null; done
-for ((i = 0; i < runs; i++)); do
-    for c in $cases; do echo "$c $(once $c)"; done
-done >"$work/times"
-median() { awk -v c="$1" '$1 == c { print $2 }' "$work/times" | sort -n |
-    awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# shellcheck source=roundrobin.sh
+. "$here/roundrobin.sh"
+roundrobin $cases
 base=$(median base)
 row() { awk -v l="$1" -v t="$2" -v b="$base" 'BEGIN { printf "%-34s %9s %7.2f\n", l, t, t / b }'; }
 printf '%-34s %9s %7s\n' case "median s" ratio

@@ -1,4 +1,4 @@
-# sovra_translate(<var> [CONFIG_DIR <dir>] <source.JCP>...)
+# sovra_translate(<var> [KEEP_LITERALS] [CONFIG_DIR <dir>] [INPUT_CHARSET <charset>] <source.JCP>...)
 #
 # Adds a custom command per source that runs sovra in the source's directory and writes the
 # translated <name>.CPP, and the output of every .JHP header it includes, under the build tree
@@ -7,6 +7,9 @@
 # to <var>, to be listed as sources of a target. A source is translated again when it, one of
 # its headers or a configuration file changes (DEPFILE). CONFIG_DIR names a project's own
 # JP_KATA.CFG, JP_HEN.CFG and KUGIRI.CFG (relative to the current source directory).
+# INPUT_CHARSET is the charset the sources and headers are saved in (--input-charset: utf-8,
+# shift_jis, ...); their outputs are written in it.
+# KEEP_LITERALS leaves string and character literals as they stand (--keep-literals).
 #
 # Header outputs are named as the translated include lines name them (--header-names=include);
 # each is linked into one include directory per source, which the generated source gets, so
@@ -16,13 +19,19 @@ include_guard(GLOBAL)
 set(_SOVRA_ALIAS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/SovraAlias.cmake")
 
 function(sovra_translate out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 SOVRA "" "CONFIG_DIR" "")
+  cmake_parse_arguments(PARSE_ARGV 1 SOVRA "KEEP_LITERALS" "CONFIG_DIR;INPUT_CHARSET" "")
   set(outputs ${${out_var}})
   set(options --header-names=include)
+  if(SOVRA_KEEP_LITERALS)
+    list(APPEND options --keep-literals)
+  endif()
   if(SOVRA_CONFIG_DIR)
     get_filename_component(config "${SOVRA_CONFIG_DIR}" ABSOLUTE
                            BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND options --config-dir "${config}")
+  endif()
+  if(SOVRA_INPUT_CHARSET)
+    list(APPEND options --input-charset "${SOVRA_INPUT_CHARSET}")
   endif()
   foreach(src IN LISTS SOVRA_UNPARSED_ARGUMENTS)
     get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")

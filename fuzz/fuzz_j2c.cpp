@@ -1,5 +1,5 @@
 // The line translator on fixed small dictionaries, one line of any length as SRCTEXT hands it
-// out.
+// out; without literals kept and with them.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
 #include "translation/j2c.h"
+#include "translation/literal.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
 
@@ -84,6 +85,37 @@ void CheckLine(const std::string& sLine, const std::string& sOut) {
     Check(bKept || sOut.find("//  ") != std::string::npos, "comment lost");
 }
 
+// Literals kept for the life of the object.
+struct KEEPLITERALS {
+    KEEPLITERALS() { SetKeepLiterals(true); }
+    ~KEEPLITERALS() { SetKeepLiterals(false); }
+};
+
+// With literals kept: a line without one, or an include line, gives what it gives without the
+// option; otherwise every literal of the program text (before any comment marker that the
+// delimiter conversion makes, ／／) stands in the output as it is, in order.
+void CheckKeptLiterals(const std::string& sLine, const std::string& sDefault,
+                       const std::string& sKept) {
+    Check(!sKept.empty() && sKept.back() == '\n', "output line without its line end");
+    LITSCAN Scan(sLine.c_str());
+    if (!Scan.Next() || IsIncludeLineKept(sLine.c_str())) {
+        Check(sKept == sDefault, "a line without literals translated otherwise");
+        return;
+    }
+    const std::string sBlank = BlankLiterals(sLine.c_str());
+    WORDSTR WordStr;
+    size_t iAt = 0;
+    do {
+        std::vector<char> szBefore(Scan.GetBegin() + 1, '\0');
+        WordStr.ChangeKugiriZen2Han(szBefore.data(), sBlank.substr(0, Scan.GetBegin()).c_str());
+        if (GetActiveBlockLen(szBefore.data()) < static_cast<int>(strlen(szBefore.data()))) return;
+        const std::string sLiteral = sLine.substr(Scan.GetBegin(), Scan.GetEnd() - Scan.GetBegin());
+        iAt = sKept.find(sLiteral, iAt);
+        Check(iAt != std::string::npos, "literal not kept");
+        iAt += sLiteral.size();
+    } while (Scan.Next());
+}
+
 } // namespace
 
 SOVRA_FUZZ_TARGET(j2c) {
@@ -100,5 +132,11 @@ SOVRA_FUZZ_TARGET(j2c) {
     J2C(sLine.c_str(), sOut, "F.JCP", 1, &d.KataDic, &d.HensuDic);
     Check(sOut.find('\0') == std::string::npos, "zero byte in the output");
     CheckLine(sLine, sOut);
+    std::string sKept;
+    {
+        KEEPLITERALS Kept;
+        J2C(sLine.c_str(), sKept, "F.JCP", 1, &d.KataDic, &d.HensuDic);
+    }
+    CheckKeptLiterals(sLine, sOut, sKept);
     return 0;
 }

@@ -1,4 +1,5 @@
-// The line structure helpers: GetActiveBlock, GetComment and DelEndSpace.
+// The line structure helpers: GetActiveBlock, GetComment and DelEndSpace; and the literal
+// scanner with BlankLiterals.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "translation/dele_spc.h"
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
+#include "translation/literal.h"
 
 namespace {
 
@@ -21,6 +23,38 @@ std::string LineBody(const std::string& s) {
     for (size_t i = 0; i < s.size(); i += fuzz::CharLen(s, i))
         if (s[i] == '\n') return s.substr(0, i);
     return s;
+}
+
+// Whether byte i of s begins a character, walking from the start.
+bool IsCharStart(const std::string& s, size_t i) {
+    size_t k = 0;
+    while (k < i)
+        k += fuzz::CharLen(s, k);
+    return k == i;
+}
+
+// The literals lie in order within the program text, each from a character start; the program
+// text, walked by the same characters, ends no earlier than the active block that knows no
+// literals, and exactly there when no literal was found. Blanked, the line has the same length
+// and its active block is that program text.
+void CheckLiterals(const std::string& s, int iActive) {
+    LITSCAN Scan(s.c_str());
+    int iLast = 0;
+    bool bFound = false;
+    while (Scan.Next()) {
+        Check(iLast <= Scan.GetBegin() && Scan.GetBegin() < Scan.GetEnd() &&
+                  Scan.GetEnd() <= static_cast<int>(s.size()),
+              "literal out of place");
+        Check(IsCharStart(s, Scan.GetBegin()), "literal inside a character");
+        iLast = Scan.GetEnd();
+        bFound = true;
+    }
+    const int iText = Scan.GetEnd();
+    Check(iLast <= iText && IsCharStart(s, iText), "program text ends inside a literal");
+    Check(bFound ? iText >= iActive : iText == iActive, "program text and active block");
+    const std::string sBlank = BlankLiterals(s.c_str());
+    Check(sBlank.size() == s.size(), "blanked line of another length");
+    Check(GetActiveBlockLen(sBlank.c_str()) == iText, "blanked line ends elsewhere");
 }
 
 } // namespace
@@ -39,6 +73,7 @@ SOVRA_FUZZ_TARGET(linehelpers) {
     Check(sComment.empty() || sComment[0] == '/', "comment without its marker");
     // Nothing of the line is lost or doubled between program text and comment.
     Check(sActive + sComment == LineBody(s), "active block and comment are not the line");
+    CheckLiterals(s, iLen);
 
     std::vector<char> szTrim(s.begin(), s.end());
     szTrim.push_back('\0');

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/srcfile.h"
+#include "foundation/charconv.h"
 #include "fuzz_target.h"
 #include "translation/str2han.h"
 
@@ -119,7 +120,8 @@ SOVRA_FUZZ_TARGET(sourcefile) {
         if (!fuzz::WriteFile(sDir + "/" + szName, sPart)) fuzz::Fail(szTarget, "write");
         iAt = iEnd + std::strlen(szSeparator);
     }
-    Check(MainProc("S.JCP", fuzz::ConfigFile("").c_str()) == 0, "source refused");
+    charconv::GAIJI Gaiji;
+    Check(MainProc("S.JCP", fuzz::ConfigFile("").c_str(), Gaiji) == 0, "source refused");
     CheckLineCount(vFiles, sDir);
     Clean(sDir);
     return 0;

@@ -13,7 +13,10 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
+#include "translation/literal.h"
 #include "translation/strword.h"
+
+#include <gtest/gtest.h>
 
 namespace testutil {
 
@@ -105,6 +108,14 @@ std::string Repeat(const std::string& s, int n) {
     return r;
 }
 
+KeepLiterals::KeepLiterals(bool bKeep) {
+    SetKeepLiterals(bKeep);
+}
+
+KeepLiterals::~KeepLiterals() {
+    SetKeepLiterals(false);
+}
+
 const char kKugiri[] = " ;,(){}[]=+-*/<>&|!~:?%^#\"'\r\n\x81\x40\x81\x43\r\n";
 
 bool LoadKugiri(const TempDir& dir, const std::string& sContent) {
@@ -128,6 +139,17 @@ std::vector<unsigned> Utf8Kana(const std::string& s) {
     for (size_t i = 0; i + 2 < s.size(); i += 3)
         v.push_back((s[i] & 0x0Fu) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu));
     return v;
+}
+
+CHARSETRUN::CHARSETRUN(const char* szName) {
+    EXPECT_TRUE(Charset.Open(szName)) << szName;
+}
+
+std::string CHARSETRUN::Out(const std::string& sSjis) {
+    std::string sOut;
+    int iLine = 0;
+    EXPECT_EQ(Charset.FromSjis(sSjis.data(), sSjis.size(), sOut, iLine), 0) << iLine;
+    return sOut;
 }
 
 } // namespace testutil

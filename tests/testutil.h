@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/charconv.h"
+
 class JC_DIC;
 
 namespace testutil {
@@ -60,6 +62,15 @@ class StdoutCapture {
     std::string sFile;
 };
 
+// Literals kept (--keep-literals), or not, for the life of the object; not kept after it.
+class KeepLiterals {
+  public:
+    explicit KeepLiterals(bool bKeep = true);
+    ~KeepLiterals();
+    KeepLiterals(const KeepLiterals&) = delete;
+    KeepLiterals& operator=(const KeepLiterals&) = delete;
+};
+
 // Path of the shipped configuration file name (config/NAME).
 std::string ConfigFile(const std::string& name);
 
@@ -72,5 +83,14 @@ bool LoadKugiri(const TempDir& dir, const std::string& sContent = kKugiri);
 std::vector<std::string> Records(JC_DIC& dic);
 // Code points of a UTF-8 string of three-byte characters (kana, full- and half-width).
 std::vector<unsigned> Utf8Kana(const std::string& s);
+
+// A charset over a table of its own, as a run has them; the name must open.
+struct CHARSETRUN {
+    explicit CHARSETRUN(const char* szName);
+    charconv::GAIJI Gaiji;
+    charconv::CHARSET Charset{Gaiji};
+    // Shift JIS text in the charset, as a file of it holds it.
+    std::string Out(const std::string& sSjis);
+};
 
 } // namespace testutil

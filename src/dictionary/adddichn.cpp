@@ -12,6 +12,7 @@
 #include "foundation/growbuf.h"
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
+#include "translation/literal.h"
 #include "translation/strword.h"
 
 namespace {
@@ -41,6 +42,8 @@ const char* FirstWordOfComment(const char* _szLine) {
 // record holds is cut by the record, as every name is.
 int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
                 JC_DIC& _HensuDic) {
+    // With literals kept, their words are no names and a "//" in one begins no comment.
+    if (KeepLiterals()) _szLine = BlankLiterals(_szLine);
     // Leading type names; the first other word is the variable's Japanese name. Most lines
     // end at word 0, which is found without splitting the line.
     const std::string_view sWord0 = WORDSTR::FirstWordIn(_szLine);

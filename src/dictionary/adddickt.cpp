@@ -9,6 +9,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/str00.h"
+#include "translation/literal.h"
 #include "translation/strword.h"
 
 namespace {
@@ -60,6 +61,8 @@ const char szKataKeyBytes[] = "c\x83";
 // cut by the record, as every name is.
 int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic) {
     if (!MayHoldKeyWord(_szLine)) return -3;
+    // With literals kept, a keyword in a message ("struct 点 P") declares nothing.
+    if (KeepLiterals()) _szLine = BlankLiterals(_szLine);
     WORDSTR WordStr;
     WordStr.SendStr(_szLine);
     int iWordSum = WordStr.GetWordSum();

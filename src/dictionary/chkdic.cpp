@@ -10,6 +10,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/lcmem.h"
+#include "foundation/report.h"
 #include "foundation/str00.h"
 #include "foundation/workdir.h"
 #include "translation/strword.h"
@@ -179,6 +180,9 @@ void SameKata(CHKDIC& ck, JC_DIC& KataDic) {
     std::printf("Same Word [%s] in ", szWord);
     if (*szPlace) std::printf("[%s] & ", szPlace);
     if (*szPlace2) std::printf("[%s]\n", szPlace2);
+    GnuAt(DK_WARNING, szPlace2,
+          std::string("type ") + szWord + " declared again" +
+              (*szPlace ? std::string(", first at ") + szPlace : ""));
 }
 
 // Two variable records that share word iKey and differ in word iOther, whole words compared.
@@ -190,8 +194,12 @@ void DiffHensu(CHKDIC& ck, JC_DIC& HensuDic, int iKey, int iOther) {
     std::printf("different word use same mean \n");
     HensuDic.GetRec(ck.szRec, GetRecNum(ck.Buff));
     std::printf("    %s", ck.szRec);
+    const std::string sPlace(RecField(ck.szRec, 2));
     HensuDic.GetRec(ck.szRec, GetRecNum(ck.Buff2));
     std::printf("    %s\n", ck.szRec);
+    GnuAt(DK_WARNING, std::string(RecField(ck.szRec, 2)),
+          std::string("variable names ") + szKey + " pair with " + szOther + " and " + szOther2 +
+              (sPlace.empty() ? "" : ", first at " + sPlace));
 }
 
 int CloseAll() {

@@ -5,25 +5,27 @@
 #include "dictionary/dic.h"
 
 #include <algorithm>
-#include <cstdarg>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
+#include "foundation/srctext.h"
 #include "foundation/str00.h"
 #include "foundation/workdir.h"
 
 namespace {
 
-// A working file that failed: the message, and the run's status knows the dictionaries are unsure.
-[[gnu::format(printf, 1, 2)]] void WorkFileErr(const char* szFormat, ...) {
-    va_list Args;
-    va_start(Args, szFormat);
-    std::vprintf(szFormat, Args);
-    va_end(Args);
+// A working file that failed: the message (szFormat holds one %s, the file), and the run's
+// status knows the dictionaries are unsure.
+void WorkFileErr(const char* szFormat, const std::string& sFile) {
+    const int iErrno = errno;
+    std::printf(szFormat, sFile.c_str());
+    Gnu(DK_ERROR, sFile.c_str(), 0, WithReason("working file failed", iErrno));
     RunFail(RF_WORKFILE);
 }
 
@@ -226,7 +228,7 @@ JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), SysAppend(nullptr), szRec() {
     // A path that does not fit is refused, never cut into another file's name: szDicFile stays
     // empty and every operation finds the file unopenable.
     if (std::strlen(szTmp) + std::strlen(szName) >= static_cast<size_t>(PATHBUF)) {
-        WorkFileErr("Dic File Open Err 1 %s%s\n", szTmp, szName);
+        WorkFileErr("Dic File Open Err 1 %s\n", std::string(szTmp) + szName);
         Mirror.Drop();
         return;
     }
@@ -255,10 +257,15 @@ JC_DIC::~JC_DIC() {
     if (*szDicFile) dos::remove(szDicFile);
 }
 
-int JC_DIC::ReadConstData(const char* _szConstDataFile) {
-    FILE* SysConst = dos::fopen(_szConstDataFile, "rt");
+int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset) {
+    bool bReported;
+    FILE* SysConst = OpenTextIn(_szConstDataFile, npCharset, bReported);
     if (!SysConst) {
-        printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
+        const int iErrno = errno;
+        if (!bReported) {
+            printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
+            Gnu(DK_ERROR, _szConstDataFile, 0, WithReason("cannot be read", iErrno));
+        }
         RunFail(RF_READ);
         return -1;
     }
@@ -276,6 +283,7 @@ int JC_DIC::ReadConstData(const char* _szConstDataFile) {
     }
     if (dos::fclose(SysConst) != 0) {
         printf("Close Err (%s)\n", _szConstDataFile);
+        Gnu(DK_ERROR, _szConstDataFile, 0, "close failed");
         RunFail(RF_READ);
     }
     if (CloseDic() != 0) WorkFileErr("Close Err (%s)\n", szDicFile);

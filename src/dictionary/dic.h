@@ -13,6 +13,9 @@
 #include "foundation/buflen.h"
 
 class STR;
+namespace charconv {
+class CHARSET;
+}
 
 // A search key with its hash, worked out once where one word is looked up in several
 // dictionaries. Refers to the key's bytes, which must outlive it.
@@ -139,10 +142,12 @@ class JC_DIC {
     JC_DIC(const JC_DIC&) = delete;
     JC_DIC& operator=(const JC_DIC&) = delete;
 
-    // Copies a constant dictionary file record by record. 0, or -1 when a file can't be opened.
-    int ReadConstData(const char* _szConstDataFile);
+    // Copies a constant dictionary file record by record, read in npCharset as OpenTextIn reads
+    // (null: Shift JIS as it stands). 0, or -1 when a file can't be opened or the constant
+    // file's bytes did not convert (reported).
+    int ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset = nullptr);
     // Appends "J,C[,comment]\n"; -1 when the file cannot be opened (reported, with every stream
-    // of the run closed, as the design ended the program there; the run goes on without the
+    // of the run closed, as when this ended the program; now the run goes on without the
     // record and writes no output) or written. The file stays open for the next record, which
     // the stream may hold back until Flush. Names of any length: a record that would pass 255
     // bytes with its line end is cut between characters, its comment first, then the names.

@@ -1,10 +1,12 @@
 #include "driver/depfile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "driver/runfiles.h"
 #include "foundation/dosfile.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 
 namespace {
@@ -44,7 +46,9 @@ int WriteDepFile(const char* szDepFile, const char* szTarget) {
     if (sTarget.empty()) return -1;
     // Written whole or not at all, so that make never reads half a rule.
     if (dos::WriteWhole(szDepFile, Rules(sTarget)) == 0) return 0;
+    const int iErrno = errno;
     std::printf("Dependency File Write Err %s\n", szDepFile);
+    Gnu(DK_ERROR, szDepFile, 0, WithReason("cannot be written", iErrno));
     RunFail(RF_WRITE);
     return -1;
 }

@@ -2,6 +2,7 @@
 // the search of a header name through them.
 #include "driver/include.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 #include "foundation/str00.h"
 #include "foundation/workdir.h"
@@ -26,7 +28,9 @@ constexpr int FINDFILE = dos::FA_RDONLY | dos::FA_HIDDEN | dos::FA_SYSTEM;
 FILE* OpenDataFile(const char* szDataFile, const char* szMode) {
     FILE* fp = *szDataFile ? dos::fopen(szDataFile, szMode) : nullptr;
     if (!fp) {
+        const int iErrno = errno;
         std::printf("Include Path File Open Err %s\n", szDataFile);
+        Gnu(DK_ERROR, szDataFile, 0, WithReason("working file cannot be opened", iErrno));
         RunFail(RF_WORKFILE);
     }
     return fp;
@@ -35,7 +39,9 @@ FILE* OpenDataFile(const char* szDataFile, const char* szMode) {
 // True when closed.
 bool CloseDataFile(FILE* fp, const char* szDataFile) {
     if (dos::fclose(fp) == 0) return true;
+    const int iErrno = errno;
     std::printf("Close Err (%s)\n", szDataFile);
+    Gnu(DK_ERROR, szDataFile, 0, WithReason("close failed", iErrno));
     RunFail(RF_WORKFILE);
     return false;
 }
@@ -70,6 +76,7 @@ INCLUDE::INCLUDE() : iPathEntrySum(0), szDataFile(), SysData(nullptr) {
     // A path that doesn't fit is not cut into another file's name: szDataFile stays empty.
     if (sDataFile.size() > PATHBUF - 1) {
         std::printf("Include Path File Open Err %s\n", sDataFile.c_str());
+        Gnu(DK_ERROR, sDataFile.c_str(), 0, "working file's path is too long");
         RunFail(RF_WORKFILE);
         return;
     }
@@ -101,7 +108,9 @@ int INCLUDE::SendPathInf(const char* _szPath) {
         return -1;
     }
     if (Write(strPath, SysData) != 0) {
+        const int iErrno = errno;
         std::printf("INCLUDE::SendPathInf\n");
+        Gnu(DK_ERROR, szDataFile, 0, WithReason("write failed", iErrno));
         dos::fclose(SysData);
         SysData = nullptr;
         RunFail(RF_WORKFILE);

@@ -12,8 +12,10 @@
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 #include "foundation/sjisterm.h"
+#include "translation/literal.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ void PrintHelp(const std::string& sConfig) {
         "\n"
         "Options:\n"
         "  -h, --help        show this help and exit\n"
-        "      --version     show the version and exit\n"
+        "      --version     show the version and where the configuration is read, and exit\n"
         "  -o, --output-dir DIR  write every output under DIR (made as needed) instead of\n"
         "                    beside its source: DIR/<path as named>, '..' as '__', an\n"
         "                    absolute path under DIR/__root__/\n"
@@ -40,9 +42,24 @@ void PrintHelp(const std::string& sConfig) {
         "                    output of SOURCE, as the run names it)\n"
         "      --header-names design|include  include: name each header's output as its\n"
         "                    translated include line names it (util.jhp gives util.hpp)\n"
+        "      --input-charset CHARSET  the charset of the sources and headers, in which\n"
+        "                    their outputs are written too: shift_jis (the default, also\n"
+        "                    sjis, cp932), utf-8, or another that iconv reads and writes,\n"
+        "                    e.g. --input-charset utf-8 MAIN.JCP\n"
+        "      --config-charset CHARSET  the charset of the configuration files (default\n"
+        "                    shift_jis), e.g. --config-dir dict --config-charset utf-8\n"
+        "      --keep-literals  leave string and character literals as they stand: no\n"
+        "                    half width, no name replaced, no report for a word in one,\n"
+        "                    and a // inside one begins no comment\n"
         "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
         "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
         "                    on a terminal and in a pipe alike, else Shift JIS\n"
+        "  -q, --quiet       no banner, no searching, No update or be carefull lines;\n"
+        "                    reports, errors and the check's findings stay\n"
+        "      --diagnostics gnu  also write every report and error to standard error as\n"
+        "                    FILE:LINE: warning|error: TEXT\n"
+        "      --line-markers  begin each output with #line 1 \"SOURCE\", so that compilers\n"
+        "                    and debuggers point at the Japanese source's lines\n"
         "      --name-map FILE  write every name pair of the run to FILE (UTF-8, a tab\n"
         "                    between kind, Japanese name, ASCII name, FILE:LINE); with\n"
         "                    several sources FILE is a directory, as for --depfile\n"
@@ -67,8 +84,20 @@ void PrintHelp(const std::string& sConfig) {
         "  SOVRA_CONFIG_DIR  the directory of the configuration files\n"
         "  SYSERR            file that internal failures of the record store are logged to\n"
         "\n"
+        "Examples:\n"
+        "  sovra MAIN.JCP                     MAIN.CPP and the headers' outputs beside them\n"
+        "  sovra -o gen --header-names=include --depfile gen/MAIN.d MAIN.JCP\n"
+        "                                     outputs under gen/, gen/inc/util.hpp and the\n"
+        "                                     like, and a dependency file for make or Ninja\n"
+        "  sovra --config-dir dict A.JCP B.JCP    two runs with a project's own dictionaries\n"
+        "  sovra -q --diagnostics gnu --line-markers MAIN.JCP 2>errors.txt\n"
+        "  sovra --message-charset=utf-8 MAIN.JCP | less\n"
+        "  sovra --name-map app.map MAIN.JCP && c++ -c MAIN.CPP 2>&1 | sovra --restore-names "
+        "app.map\n"
+        "\n"
         "Exit status: 0 when every file was read and every output written or up to date;\n"
-        "1 when a file could not be read or written; 2 for a bad call; 255 for a .CPP source;\n"
+        "1 when a file could not be read (or was no text of its charset) or written; 2 for a\n"
+        "bad call; 255 for a .CPP source;\n"
         "with several sources, the highest of their statuses.\n",
         sConfig.c_str());
 }
@@ -103,7 +132,8 @@ std::string DepFileOf(const RUNOPT& Opt, const char* szSource) {
 }
 
 // One source, a run of its own; its exit status.
-int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) {
+int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
+           charconv::GAIJI& Gaiji) {
     RUNOPT One = Opt;
     One.Sources = {szSource};
     // Several sources, several name maps: --name-map names a directory then, as --depfile does.
@@ -114,7 +144,8 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir) 
         One.szNameMap = sNameMap.c_str();
     }
     SetRunOpt(One);
-    if (MainProc(szSource, sCfgDir.c_str()) != 0) return 255;
+    SetKeepLiterals(One.bKeepLiterals);
+    if (MainProc(szSource, sCfgDir.c_str(), Gaiji) != 0) return 255;
     if (Opt.szDepFile) {
         const std::string sDepFile = DepFileOf(Opt, szSource);
         // One named by the call is written where it says; the directories of several are made.
@@ -133,9 +164,18 @@ int main(int argc, char** argv) {
     RUNOPT Opt;
     std::string sError;
     const PARSERESULT eParsed = ParseOptions(argc, argv, Opt, sError);
-    if (Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8()))
-        sjisterm::ConvertStdout();
-    std::printf("SOVRA Version 1.2\n");
+    // The table of the run going on, whose codes the messages show as the characters they
+    // stand for; it lives as long as standard output.
+    charconv::GAIJI Gaiji;
+    REPORTOPT Report;
+    Report.bQuiet = Opt.bQuiet;
+    Report.bGnu = Opt.bGnuDiagnostics;
+    Report.bUtf8 =
+        Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8());
+    Report.npGaiji = &Gaiji;
+    SetReportOpt(Report);
+    if (Report.bUtf8) sjisterm::ConvertStdout(&Gaiji);
+    Progress("SOVRA Version 1.2\n");
     if (eParsed == PARSE_USAGE) Usage(sError);
     // Configuration lies beside the real binary, however the program was started.
     const std::string sExe = dos::ExePath(argv[0]);
@@ -162,7 +202,7 @@ int main(int argc, char** argv) {
             iWorst = std::max(iWorst, 1);
             continue;
         }
-        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir));
+        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir, Gaiji));
     }
     Exit(iWorst);
 }

@@ -11,8 +11,10 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 
 namespace {
 
@@ -33,10 +35,11 @@ void AppendEscaped(std::string_view s, std::string& sOut) {
 }
 
 // Shift JIS (CP932) to UTF-8, a character at a time, so that one that does not convert costs
-// only its own bytes.
+// only its own bytes. A code of the run's table stands for the character the source had.
 class TOUTF8 {
   public:
-    TOUTF8() : cd(iconv_open("UTF-8", "CP932")) {}
+    explicit TOUTF8(const charconv::GAIJI* _npGaiji)
+        : npGaiji(_npGaiji), cd(iconv_open("UTF-8", "CP932")) {}
     ~TOUTF8() {
         if (IsOpen()) iconv_close(cd);
     }
@@ -52,13 +55,25 @@ class TOUTF8 {
             const size_t n = CharAt(s, i);
             if (c >= 0x20 && c < 0x7F)
                 sOut += static_cast<char>(c);
-            else if (c < 0x80 || !Convert(s.substr(i, n), sOut))
+            else if (c < 0x80 ||
+                     (!AppendGiven(s.substr(i, n), sOut) && !Convert(s.substr(i, n), sOut)))
                 AppendEscaped(s.substr(i, n), sOut);
             i += n;
         }
     }
 
   private:
+    // A code that the table gave out, as its character; false for any other.
+    bool AppendGiven(std::string_view s, std::string& sOut) const {
+        if (!npGaiji || s.size() != 2) return false;
+        const unsigned char cLead = static_cast<unsigned char>(s[0]);
+        const unsigned char cTrail = static_cast<unsigned char>(s[1]);
+        if (!npGaiji->GetChar(static_cast<unsigned short>(cLead << 8 | cTrail))) return false;
+        std::string sChar;
+        charconv::SjisToUtf8(s.data(), s.size(), sChar, npGaiji);
+        sOut += sChar;
+        return true;
+    }
     bool Convert(std::string_view s, std::string& sOut) {
         char szOut[8];
         char* np = const_cast<char*>(s.data());
@@ -73,6 +88,7 @@ class TOUTF8 {
         return true;
     }
 
+    const charconv::GAIJI* npGaiji;
     iconv_t cd;
 };
 
@@ -184,37 +200,10 @@ std::vector<std::string_view> SplitTabs(std::string_view sLine) {
     }
 }
 
-// The length of the well-formed UTF-8 character that s begins; 0 while s is the beginning of one
-// but too short; -1 when s begins none.
-int Utf8Len(std::string_view s) {
-    const unsigned char c = static_cast<unsigned char>(s[0]);
-    unsigned char cLow = 0x80; // the range of the second byte
-    unsigned char cHigh = 0xBF;
-    size_t iLen = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        iLen = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        iLen = 3;
-        if (c == 0xE0) cLow = 0xA0;
-        if (c == 0xED) cHigh = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        iLen = 4;
-        if (c == 0xF0) cLow = 0x90;
-        if (c == 0xF4) cHigh = 0x8F;
-    } else {
-        return -1;
-    }
-    for (size_t i = 1; i < iLen && i < s.size(); i++) {
-        const unsigned char cNext = static_cast<unsigned char>(s[i]);
-        if (i == 1 ? (cNext < cLow || cNext > cHigh) : (cNext < 0x80 || cNext > 0xBF)) return -1;
-    }
-    return s.size() < iLen ? 0 : static_cast<int>(iLen);
-}
-
 // The bytes of the character that s begins (its first byte 0x80 or above), or 0 while more bytes
 // may belong to it: UTF-8, else a Shift JIS lead byte with its partner, else the byte alone.
 size_t MultiLen(std::string_view s) {
-    const int iUtf8 = Utf8Len(s);
+    const int iUtf8 = charconv::Utf8Len(s.data(), s.size());
     if (iUtf8 >= 0) return static_cast<size_t>(iUtf8);
     if (!IsLead(static_cast<unsigned char>(s[0]))) return 1;
     return s.size() >= 2 ? 2 : 0;
@@ -223,13 +212,15 @@ size_t MultiLen(std::string_view s) {
 } // namespace
 
 int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& HensuDic,
-                 int iHensuConst) {
-    TOUTF8 Conv;
+                 int iHensuConst, const charconv::GAIJI* npGaiji) {
+    TOUTF8 Conv(npGaiji);
     std::string sMap = std::string(kHeader) + "\n";
     const bool bMade = Conv.IsOpen() && AppendDic(KataDic, iKataConst, "type", Conv, sMap) &&
                        AppendDic(HensuDic, iHensuConst, "variable", Conv, sMap);
     if (bMade && dos::WriteWhole(szPath, sMap) == 0) return 0;
+    const int iErrno = errno;
     std::printf("Name Map Write Err %s\n", szPath);
+    Gnu(DK_ERROR, szPath, 0, WithReason("cannot be written", iErrno));
     return -1;
 }
 
@@ -393,24 +384,10 @@ void ReportErrno(const char* szName) {
     std::fprintf(stderr, "sovra: %s: %s\n", szName, std::strerror(errno));
 }
 
-// The whole file szPath into sText; false with errno set.
-bool ReadWhole(const char* szPath, std::string& sText) {
-    const int fd = ::open(dos::OsPath(szPath).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char Buf[CHUNK];
-    ssize_t r;
-    while ((r = dos::ReadSome(fd, Buf, sizeof Buf)) > 0)
-        sText.append(Buf, static_cast<size_t>(r));
-    const int iErrno = errno;
-    ::close(fd);
-    errno = iErrno;
-    return r == 0;
-}
-
 // Reads and reports a map; false when it is none.
 bool LoadMap(const char* szMap, NAMEMAP& Map) {
     std::string sText;
-    if (!ReadWhole(szMap, sText)) {
+    if (!dos::ReadWhole(szMap, sText)) {
         ReportErrno(szMap);
         return false;
     }

@@ -9,13 +9,16 @@
 #include <vector>
 
 class JC_DIC;
+namespace charconv {
+class GAIJI;
+}
 
 // Writes the map of both dictionaries to szPath, whole or not at all: a header line, then a line
 // "kind TAB Japanese TAB ASCII TAB FILE:LINE" per record, in record order. The first iKataConst
 // records of KataDic and iHensuConst of HensuDic came from the configuration (kind "constant",
-// no place). 0, or -1 with a message.
+// no place). A code that npGaiji gave out is written as its character. 0, or -1 with a message.
 int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& HensuDic,
-                 int iHensuConst);
+                 int iHensuConst, const charconv::GAIJI* npGaiji = nullptr);
 
 // The ASCII names of a name map and the Japanese names that stand for them.
 class NAMEMAP {

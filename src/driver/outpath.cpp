@@ -6,11 +6,14 @@
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 
 namespace {
@@ -28,6 +31,27 @@ std::string Component(const std::string& s) {
     if (s == "..") return "__";
     if (s.compare(0, 2, "__") == 0) return "_" + s;
     return s;
+}
+
+// sPath made absolute against the current directory, with "." and ".." worked out, as its
+// components.
+std::vector<std::string> Components(const std::string& sPath) {
+    std::string sAbsolute = sPath;
+    if (sPath.empty() || sPath[0] != '/') {
+        char szCwd[PATHBUF];
+        sAbsolute = std::string(::getcwd(szCwd, sizeof szCwd) ? szCwd : ".") + "/" + sPath;
+    }
+    std::vector<std::string> Parts;
+    for (size_t i = 0; i <= sAbsolute.size();) {
+        const size_t j = std::min(sAbsolute.find('/', i), sAbsolute.size());
+        const std::string s = sAbsolute.substr(i, j - i);
+        if (s == ".." && !Parts.empty())
+            Parts.pop_back();
+        else if (!s.empty() && s != "." && s != "..")
+            Parts.push_back(s);
+        i = j + 1;
+    }
+    return Parts;
 }
 
 } // namespace
@@ -99,10 +123,29 @@ int PlaceHeldOutputs() {
             continue;
         }
         if (dos::PlaceTemp(h.sTemp, h.sOutput.c_str()) == 0) continue;
+        const int iErrno = errno;
         std::printf("Close Err (%s)\n", h.sOutput.c_str());
+        Gnu(DK_ERROR, h.sOutput.c_str(), 0, WithReason("close failed", iErrno));
         RunFail(RF_WRITE);
         iResult = -1;
     }
     Held.clear();
     return iResult;
+}
+
+std::string SourceFromOutput(const char* szOutput, const char* szSource) {
+    const std::string sSource = dos::SlashPath(szSource);
+    if (!sSource.empty() && sSource[0] == '/') return sSource;
+    std::vector<std::string> From = Components(dos::SlashPath(szOutput));
+    From.pop_back(); // the output's own name
+    const std::vector<std::string> To = Components(sSource);
+    size_t iSame = 0;
+    while (iSame < From.size() && iSame + 1 < To.size() && From[iSame] == To[iSame])
+        ++iSame;
+    std::string sPath;
+    for (size_t i = iSame; i < From.size(); ++i)
+        sPath += "../";
+    for (size_t i = iSame; i < To.size(); ++i)
+        sPath += To[i] + (i + 1 < To.size() ? "/" : "");
+    return sPath;
 }

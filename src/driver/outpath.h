@@ -30,3 +30,8 @@ void HoldOutput(const std::string& sOutput, const std::string& sTemp);
 // Puts every held output in place, or removes it where two sources claimed it. 0; -1 when a
 // rename failed (reported as the failed close of that output).
 int PlaceHeldOutputs();
+
+// The path of szSource as seen from the directory of szOutput, for a #line marker: relative
+// where both are ("inc/util.hpp" and "inc/util.jhp" give "util.jhp", "out/MAIN.CPP" and
+// "MAIN.JCP" give "../MAIN.JCP"), absolute where the source's path is.
+std::string SourceFromOutput(const char* szOutput, const char* szSource);

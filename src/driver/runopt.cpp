@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/charconv.h"
+
 namespace {
 
 // One option: its long name, its short letter (or 0), the name of its value (null for a flag)
@@ -12,6 +14,15 @@ struct OPTDEF {
     const char* szValueName;
     bool (*Set)(RUNOPT& Opt, const char* szValue, std::string& sError);
 };
+
+// A charset that files can be read in and written back in, by its canonical name.
+bool SetCharset(std::string& sCharset, const char* szOption, const char* szValue,
+                std::string& sError) {
+    if (charconv::AcceptCharset(szValue, sCharset)) return true;
+    sError = std::string(szOption) + " takes shift_jis, utf-8 or another charset that iconv " +
+             "reads and writes, not " + szValue;
+    return false;
+}
 
 const OPTDEF kOpts[] = {
     {"--depfile", 0, "file",
@@ -35,6 +46,26 @@ const OPTDEF kOpts[] = {
          e = std::string("--message-charset takes auto, utf-8 or shift_jis, not ") + v;
          return false;
      }},
+    {"--quiet", 'q', nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bQuiet = true, true; }},
+    {"--line-markers", 0, nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bLineMarkers = true, true; }},
+    {"--diagnostics", 0, "form",
+     [](RUNOPT& o, const char* v, std::string& e) {
+         if (std::strcmp(v, "gnu") == 0) return o.bGnuDiagnostics = true, true;
+         e = std::string("--diagnostics takes gnu, not ") + v;
+         return false;
+     }},
+    {"--input-charset", 0, "charset",
+     [](RUNOPT& o, const char* v, std::string& e) {
+         return SetCharset(o.sInputCharset, "--input-charset", v, e);
+     }},
+    {"--config-charset", 0, "charset",
+     [](RUNOPT& o, const char* v, std::string& e) {
+         return SetCharset(o.sConfigCharset, "--config-charset", v, e);
+     }},
+    {"--keep-literals", 0, nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bKeepLiterals = true, true; }},
     {"--name-map", 0, "file",
      [](RUNOPT& o, const char* v, std::string&) { return o.szNameMap = v, true; }},
     {"--header-names", 0, "design|include",

@@ -15,8 +15,16 @@ struct RUNOPT {
     const char* szOutputDir = nullptr; // -o, --output-dir
     const char* szConfigDir = nullptr; // --config-dir
     bool bIncludeNames = false;        // --header-names=include
+    bool bKeepLiterals = false;        // --keep-literals
     const char* szNameMap = nullptr;   // --name-map
     MSGCHARSET eMsgCharset = MC_AUTO;  // --message-charset
+    bool bQuiet = false;               // -q, --quiet
+    bool bGnuDiagnostics = false;      // --diagnostics gnu
+    bool bLineMarkers = false;         // --line-markers
+    // --input-charset and --config-charset as charconv::AcceptCharset names them; empty when
+    // not given (Shift JIS).
+    std::string sInputCharset;
+    std::string sConfigCharset;
 };
 
 enum PARSERESULT {

@@ -2,10 +2,14 @@
 // one file's passes inside another's type pass.
 #include "driver/srcfile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
@@ -21,11 +25,13 @@
 #include "driver/runfiles.h"
 #include "driver/runopt.h"
 #include "foundation/buflen.h"
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
 #include "foundation/srctext.h"
 #include "foundation/stackroom.h"
@@ -33,6 +39,7 @@
 #include "foundation/workdir.h"
 #include "translation/getactbl.h"
 #include "translation/j2c.h"
+#include "translation/literal.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
 
@@ -58,7 +65,8 @@ constexpr size_t NESTROOM = 128 * 1024;
 // active block of an include line, whole.
 struct SRCBUF {
     char szCppFile[PATHBUF];
-    bool bHold = false; // the output waits for the end of the run (headers named as included)
+    bool bHold = false;  // the output waits for the end of the run (headers named as included)
+    bool bOwned = false; // no other header of the run claims the same output
     SRCTEXT Text;
     std::string sActive;
 };
@@ -85,15 +93,71 @@ void DropLineEnd(char* szRec) {
     if (n && szRec[n - 1] == '\n') szRec[n - 1] = '\0';
 }
 
+// The charsets of the run going on, set by MainProc: sources and headers are read and written
+// back in Input, the configuration files read in Config; null where such files are Shift JIS
+// taken as they stand.
+struct RUNCHARSETS {
+    std::unique_ptr<charconv::CHARSET> Input;
+    std::unique_ptr<charconv::CHARSET> Config;
+};
+
+RUNCHARSETS& Charsets() {
+    static RUNCHARSETS Run;
+    return Run;
+}
+
+std::unique_ptr<charconv::CHARSET> MakeCharset(const std::string& sName, charconv::GAIJI& Gaiji) {
+    std::unique_ptr<charconv::CHARSET> Charset(new charconv::CHARSET(Gaiji));
+    Charset->Open(sName.c_str()); // a name the options took, so one that opens
+    return Charset;
+}
+
+bool IsShiftJis(const std::string& sCharset) {
+    return sCharset.empty() || sCharset == charconv::kShiftJis;
+}
+
+// The charsets of the options for a run, over its table, until the run ends. Shift JIS
+// configuration beside converted sources is read through a charset too, so that the table
+// learns the codes of the user-defined area it holds.
+struct CHARSETSCOPE {
+    explicit CHARSETSCOPE(charconv::GAIJI& Gaiji) {
+        RUNCHARSETS& Run = Charsets();
+        const std::string& sInput = RunOpt().sInputCharset;
+        const std::string& sConfig = RunOpt().sConfigCharset;
+        Run.Input = IsShiftJis(sInput) ? nullptr : MakeCharset(sInput, Gaiji);
+        if (!IsShiftJis(sConfig))
+            Run.Config = MakeCharset(sConfig, Gaiji);
+        else
+            Run.Config = Run.Input ? MakeCharset(charconv::kShiftJis, Gaiji) : nullptr;
+    }
+    ~CHARSETSCOPE() { Charsets() = RUNCHARSETS(); }
+    CHARSETSCOPE(const CHARSETSCOPE&) = delete;
+    CHARSETSCOPE& operator=(const CHARSETSCOPE&) = delete;
+};
+
 // The one reading of the file: 0; 1 when its close failed; -1 (reported) when it can't be
 // opened or a read fails midway, which leaves no lines to work on: such a source is reported as
-// one that can't be opened.
+// one that can't be opened; -1 too when its bytes do not convert (reported).
 [[gnu::noinline]] int ReadSource(SRCTEXT& Text, const char* szFile) {
-    const int iRead = Text.SendFileName(szFile);
+    charconv::CHARSET* npCharset = Charsets().Input.get();
+    const int iRead = Text.SendFileName(szFile, npCharset);
+    if (iRead == -4) {
+        ReportConvErr(szFile, Text.GetConvStatus(), Text.GetConvLine(), npCharset->GetName());
+        return -1;
+    }
     if (iRead == -1 || iRead == -2) {
+        const int iErrno = errno;
         std::printf("Open SourceFile Err %s \n", szFile);
+        Gnu(DK_ERROR, szFile, 0, WithReason("cannot be read", iErrno));
         RunFail(RF_READ);
         return -1;
+    }
+    // Read as Shift JIS, a file saved in UTF-8 gives nothing but undefined symbols: the user is
+    // told what to add, and the run goes on as ever.
+    if (RunOpt().sInputCharset.empty() &&
+        charconv::LooksLikeUtf8(Text.GetText().data(), Text.GetText().size())) {
+        std::printf("%s: this file looks like UTF-8; add --input-charset utf-8\n", szFile);
+        Gnu(DK_NOTE, szFile, 0, "this file looks like UTF-8; add --input-charset utf-8");
     }
     return iRead == -3 ? 1 : 0;
 }
@@ -109,6 +173,7 @@ void DropLineEnd(char* szRec) {
     }
     if (!bCloseErr) return;
     std::printf("Close Err (%s)\n", szFile);
+    Gnu(DK_ERROR, szFile, 0, "close failed");
     RunFail(RF_READ);
 }
 
@@ -126,7 +191,7 @@ bool TakeIncludeLine(SRCBUF& Buf, const char* szRec, int iActive) {
         !std::memchr(szRec, szZenInclude[sizeof szZenInclude - 2], iActive))
         return false;
     Buf.sActive.assign(szRec, static_cast<size_t>(iActive));
-    return IsIncludeLine(Buf.sActive.c_str());
+    return IsIncludeLine(Buf.sActive.c_str()) && (!KeepLiterals() || IsIncludeLineKept(szRec));
 }
 
 // The bytes of both kinds of keyword the type pass looks for; made before the run, not in the
@@ -135,8 +200,8 @@ const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyByt
 
 // After an include line the pass goes on with the next line: the header's passes read their
 // own file.
-void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
-              INCLUDE& Include) {
+[[gnu::noinline]] void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic,
+                                JC_DIC& HensuDic, INCLUDE& Include) {
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         const char* szRec = Buf.Text.GetLine(iLine);
         // Most lines hold no byte of either kind of keyword: one search passes over them.
@@ -155,13 +220,13 @@ void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDi
                                     JC_DIC& HensuDic) {
     for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
         AddHensuDic(Text.GetLine(iLine), szFile, iLine, KataDic, HensuDic);
-        if (iLine == 21) std::printf("be carefull\n"); // sic
+        if (iLine == 21) Progress("be carefull\n"); // sic
     }
 }
 
-// The output of szFile into szCppFile (PATHBUF bytes): beside it as the design names it, or
-// with --header-names=include a header's as its include line names it; with --output-dir under
-// that directory. -1 with the message of a name that can't be formed.
+// The output of szFile into szCppFile (PATHBUF bytes): beside it with its usual name (TEST.JCP
+// gives TEST.CPP), or with --header-names=include a header's as its include line names it; with
+// --output-dir under that directory. -1 with the message of a name that can't be formed.
 int NameOutput(char* szCppFile, const char* szFile, bool bMain) {
     if (JcpName2CppName(szCppFile, szFile) != 0) return -1;
     std::string sPath = szCppFile;
@@ -169,6 +234,7 @@ int NameOutput(char* szCppFile, const char* szFile, bool bMain) {
     if (RunOpt().szOutputDir) sPath = PathUnder(RunOpt().szOutputDir, sPath.c_str());
     if (sPath.size() > PATHBUF - 1) {
         std::printf("SourceFileName Err %s\n", sPath.c_str());
+        Gnu(DK_ERROR, szFile, 0, "its output's path is too long: " + sPath);
         return -1;
     }
     std::memcpy(szCppFile, sPath.c_str(), sPath.size() + 1);
@@ -181,64 +247,141 @@ bool OwnsOutput(const char* szCppFile, const char* szFile) {
     const std::string sOther = ClaimOutput(szCppFile, szFile);
     if (sOther.empty()) return true;
     std::printf("Same Output [%s] of [%s] & [%s]\n", szCppFile, sOther.c_str(), szFile);
+    Gnu(DK_ERROR, szFile, 0,
+        std::string("its output ") + szCppFile + " is the output of " + sOther + " too");
     RunFail(RF_WRITE);
     return false;
 }
 
 // The pass that cannot open a file says so and ends; no key is awaited, so a build never hangs.
 int Nandeka(const char* szName) {
+    const int iErrno = errno;
     std::printf("%s%s\n", szNandeka, szName);
+    Gnu(DK_ERROR, szName, 0, WithReason("cannot be written", iErrno));
     RunFail(RF_WRITE);
     return -1;
 }
 
-// Only a regular file is read: a directory is no source, and a FIFO would hold the run.
-bool IsRegularFile(const char* szFile) {
+// Only a regular file is read: a directory is no source, and a FIFO would hold the run. Empty,
+// or why szFile is none.
+std::string WhyNotRegular(const char* szFile) {
     struct stat st;
-    return dos::Stat(dos::OsPath(szFile), st) == 0 && S_ISREG(st.st_mode);
+    if (dos::Stat(dos::OsPath(szFile), st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
+}
+
+// "#line 1 "SOURCE"" and its line end: the source as the compiler opens it from the output's
+// place, in a string literal's escapes.
+std::string LineMarker(const char* szCppFile, const char* szFile) {
+    std::string sMarker = "#line 1 \"";
+    for (char c : SourceFromOutput(szCppFile, szFile)) {
+        if (c == '"' || c == '\\') sMarker += '\\';
+        sMarker += c;
+    }
+    return sMarker + "\"\n";
 }
 
 // The output's bytes on their way to the file: large writes, few of them. One for all levels:
 // an output pass never nests, since headers are met in the type pass.
 char szOutBuf[1 << 17];
 
-// An output that could not be written whole: the previous one stays (closing the temporary
-// file removes it).
-int DropOutput(FILE* Sys100) {
+// A write of the output failed: the previous output stays (closing the temporary file removes
+// it). -1.
+int WriteFailed(const SRCBUF& Buf, FILE* Sys100) {
+    const int iErrno = errno;
+    std::printf("Write Err (%s)\n", Buf.szCppFile);
+    Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("write failed", iErrno));
     RunFail(RF_WRITE);
     dos::fclose(Sys100);
     return -1;
 }
 
+// The translated lines of a file in another charset, kept in memory until they are complete:
+// they are converted whole, as a piece could end inside a character.
+struct MEMTEXT {
+    MEMTEXT() : fp(open_memstream(&npText, &nText)) {}
+    ~MEMTEXT() {
+        if (fp) std::fclose(fp);
+        std::free(npText);
+    }
+    MEMTEXT(const MEMTEXT&) = delete;
+    MEMTEXT& operator=(const MEMTEXT&) = delete;
+
+    char* npText = nullptr;
+    size_t nText = 0;
+    FILE* fp;
+};
+
+// s with each LF as CR LF, as a text stream writes it, onto sOut.
+void AppendCrLf(std::string_view s, std::string& sOut) {
+    for (size_t i = 0, iLf; i < s.size(); i = iLf + 1) {
+        iLf = std::min(s.find('\n', i), s.size());
+        sOut.append(s, i, iLf - i);
+        if (iLf < s.size()) sOut += "\r\n";
+    }
+}
+
+// The lines of Lines back in the source's charset, into the binary stream Sys100: a charset
+// may write a character in more than one byte, any of which a text stream could take for a line
+// feed. 0, or -1 (reported) with Sys100 closed.
+int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines, FILE* Sys100) {
+    const bool bComplete = std::fclose(Lines.fp) == 0;
+    Lines.fp = nullptr;
+    if (!bComplete) return WriteFailed(Buf, Sys100);
+    std::string sSjis = Buf.Text.GetHead();
+    AppendCrLf(std::string_view(Lines.npText, Lines.nText), sSjis);
+    std::string sOut;
+    int iLine = 0;
+    if (Charset.FromSjis(sSjis.data(), sSjis.size(), sOut, iLine) != 0) {
+        std::printf("%s(%d):cannot be written in %s\n", Buf.szCppFile, iLine,
+                    Charset.GetName().c_str());
+        Gnu(DK_ERROR, Buf.szCppFile, iLine, "cannot be written in " + Charset.GetName());
+        RunFail(RF_WRITE);
+        dos::fclose(Sys100);
+        return -1;
+    }
+    if (std::fwrite(sOut.data(), 1, sOut.size(), Sys100) != sOut.size())
+        return WriteFailed(Buf, Sys100);
+    return 0;
+}
+
 // One output line for each line: a line that ended at a lone CR ends so again, the others with
-// CR LF, as a text stream writes them.
+// CR LF (the text stream's line end), in the source's charset. With line markers, a first line
+// says that the next one is the source's line 1, so the lines, kept one for one, are the
+// source's for the compiler.
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
+    charconv::CHARSET* npCharset = Charsets().Input.get();
     // Written under a temporary name beside the output and put in its place when complete, so
     // that no reader sees half an output and a run stopped midway leaves the previous one.
     FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wb") : nullptr;
     if (!Sys100) return Nandeka(Buf.szCppFile);
+    std::unique_ptr<MEMTEXT> Lines(npCharset ? new MEMTEXT() : nullptr);
+    if (Lines && !Lines->fp) return WriteFailed(Buf, Sys100);
     dos::TEXTOUT Out(fileno(Sys100), szOutBuf, sizeof szOutBuf);
+    const auto Put = [&](std::string_view s) {
+        return Lines ? std::fwrite(s.data(), 1, s.size(), Lines->fp) == s.size() : Out.Put(s);
+    };
+    if (RunOpt().bLineMarkers && !Put(LineMarker(Buf.szCppFile, szFile)))
+        return WriteFailed(Buf, Sys100);
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         std::string_view sOutRec = J2C(Buf.Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic);
-        bool bPut;
-        if (Buf.Text.IsLoneCr(iLine)) {
-            sOutRec.remove_suffix(1);
-            bPut = Out.Put(sOutRec) && Out.Put("\r", 1);
-        } else {
-            bPut = Out.Put(sOutRec);
-        }
+        const bool bLoneCr = Buf.Text.IsLoneCr(iLine);
+        if (bLoneCr) sOutRec.remove_suffix(1);
         // A full disk fails every line after the first: one message.
-        if (!bPut) {
-            std::printf("Write Err (%s)\n", Buf.szCppFile);
-            return DropOutput(Sys100);
-        }
+        if (!Put(sOutRec) || (bLoneCr && !Put("\r"))) return WriteFailed(Buf, Sys100);
     }
     // The last lines go as the close of a text stream writes them.
-    if (!Out.Flush()) {
+    if (!Lines && !Out.Flush()) {
+        const int iErrno = errno;
         std::printf("Close Err (%s)\n", Buf.szCppFile);
-        return DropOutput(Sys100);
+        Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("close failed", iErrno));
+        RunFail(RF_WRITE);
+        dos::fclose(Sys100);
+        return -1;
     }
+    if (Lines && WriteConverted(Buf, *npCharset, *Lines, Sys100) != 0) return -1;
     // A failed close can lose the last lines written, and a failed rename keeps the previous
     // output: either way the new output is not put in place, and that is reported as a failed
     // close of it.
@@ -246,11 +389,19 @@ int DropOutput(FILE* Sys100) {
     const bool bDone =
         Buf.bHold ? dos::SealTemp(Sys100, sTemp) == 0 : dos::CommitTemp(Sys100, Buf.szCppFile) == 0;
     if (!bDone) {
+        const int iErrno = errno;
         std::printf("Close Err (%s)\n", Buf.szCppFile);
+        Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("close failed", iErrno));
         RunFail(RF_WRITE);
     }
     if (bDone && Buf.bHold) HoldOutput(Buf.szCppFile, sTemp);
     return 0;
+}
+
+int IncludeLineErr(const char* szSourceFile, int iLine) {
+    std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
+    Gnu(DK_WARNING, szSourceFile, iLine, "include line without a quoted or bracketed name");
+    return -1;
 }
 
 // Takes the quoted header name of an include line's active block into szFile (PATHBUF bytes).
@@ -263,21 +414,20 @@ int GetIncludeName(char* szFile, const char* _szActive, const char* szSourceFile
     for (npWatch += std::strlen("#include"); *npWatch != '"'; npWatch += JCharLen(npWatch)) {
         if (*npWatch == '<') return 0;
         if (*npWatch == '\0') {
-            std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
-            return -1;
+            return IncludeLineErr(szSourceFile, iLine);
         }
     }
     const char* npName = ++npWatch;
     for (; *npWatch != '"'; npWatch += JCharLen(npWatch)) {
         if (*npWatch == '\0') {
-            std::printf("%s(%d):include line Err\n", szSourceFile, iLine);
-            return -1;
+            return IncludeLineErr(szSourceFile, iLine);
         }
     }
     const int iLen = static_cast<int>(npWatch - npName);
     // A name that no path buffer holds can't be opened; it is never cut into another name.
     if (iLen > PATHBUF - 1) {
         std::printf("%s(%d):Not defined file [%.*s]\n", szSourceFile, iLine, iLen, npName);
+        Gnu(DK_ERROR, szSourceFile, iLine, "header name too long");
         return -1;
     }
     std::memcpy(szFile, npName, iLen);
@@ -297,6 +447,8 @@ int GetIncludeName(char* szFile, const char* _szActive, const char* szSourceFile
     if (!ExtIs(szFile.get(), ".JHP")) return 0;
     if (Include.GetFullPath(szFullPath, szFile.get()) != 0) {
         std::printf("%s(%d):Not defined file [%s]\n", szSourceFile, iLine, szFile.get());
+        Gnu(DK_ERROR, szSourceFile, iLine,
+            std::string("header ") + szFile.get() + " not found: " + std::strerror(ENOENT));
         RunFail(RF_READ);
         return -1;
     }
@@ -405,12 +557,14 @@ void RemoveRedoCheckDB() {
 
 } // namespace
 
-int MainProc(const char* szFile, const char* szCfgDir) {
+int MainProc(const char* szFile, const char* szCfgDir, charconv::GAIJI& Gaiji) {
     RunStatReset();
     RunFilesReset();
     OutputsReset();
     dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
     RedoMirror().Reset();
+    Gaiji = charconv::GAIJI();
+    const CHARSETSCOPE RunCharsets(Gaiji);
     // Before the first working file is made and until the last is removed: the run's own
     // directory for them.
     WORKDIR WorkDir;
@@ -422,22 +576,25 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     INCLUDE Include;
     if (IsCppFile(szFile)) {
         std::printf("I can not change *.cpp File [%s]\n", szFile);
+        Gnu(DK_ERROR, szFile, 0, "a .CPP file is refused as a source");
         return -1;
     }
     const std::string sKata = std::string(szCfgDir) + "JP_KATA.CFG";
-    if (KataDic.ReadConstData(sKata.c_str()) == 0) NoteInput(sKata.c_str(), false);
+    if (KataDic.ReadConstData(sKata.c_str(), Charsets().Config.get()) == 0)
+        NoteInput(sKata.c_str(), false);
     const int iKataConst = KataDic.GetEntrySum();
     {
         // Only for loading the delimiter sets, which are class-wide and stay in force.
         WORDSTR WordStr;
         const std::string sKugiri = std::string(szCfgDir) + "KUGIRI.CFG";
-        if (WordStr.SendKugiriFileName(sKugiri.c_str()) == 0)
+        if (WordStr.SendKugiriFileName(sKugiri.c_str(), Charsets().Config.get()) == 0)
             NoteInput(sKugiri.c_str(), false);
         else
             RunFail(RF_READ);
     }
     const std::string sHen = std::string(szCfgDir) + "JP_HEN.CFG";
-    if (HensuDic.ReadConstData(sHen.c_str()) == 0) NoteInput(sHen.c_str(), false);
+    if (HensuDic.ReadConstData(sHen.c_str(), Charsets().Config.get()) == 0)
+        NoteInput(sHen.c_str(), false);
     const int iHensuConst = HensuDic.GetEntrySum();
     SourceFile(szFile, szCfgDir, KataDic, HensuDic, Include);
     PlaceHeldOutputs();
@@ -445,38 +602,44 @@ int MainProc(const char* szFile, const char* szCfgDir) {
     ChackDic(szFile, KataDic, HensuDic);
     if (const char* szNameMap = RunOpt().szNameMap) {
         NoteOutput(szNameMap);
-        if (WriteNameMap(szNameMap, KataDic, iKataConst, HensuDic, iHensuConst) != 0)
+        if (WriteNameMap(szNameMap, KataDic, iKataConst, HensuDic, iHensuConst, &Gaiji) != 0)
             RunFail(RF_WRITE);
     }
     return 0;
 }
 
-int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
-               INCLUDE& Include) {
-    std::unique_ptr<SRCBUF> Buf(new SRCBUF());
+namespace {
+
+// Names the output and reads the file (ReadSource's result), or -1 after a message: a source
+// that can't be named or read goes through no pass.
+[[gnu::noinline]] int StartSource(SRCBUF& Buf, const char* szFile) {
     // The first file named is the source of the run; its headers are named within its passes.
     const bool bMain = RunTarget().empty();
-    if (NameOutput(Buf->szCppFile, szFile, bMain) != 0) {
+    if (NameOutput(Buf.szCppFile, szFile, bMain) != 0) {
         RunFail(RF_WRITE);
         return -1;
     }
-    if (bMain) NoteTarget(Buf->szCppFile);
-    Buf->bHold = !bMain && RunOpt().bIncludeNames;
-    const bool bOwned = !Buf->bHold || OwnsOutput(Buf->szCppFile, szFile);
-    if (!IsRegularFile(szFile)) {
+    if (bMain) NoteTarget(Buf.szCppFile);
+    Buf.bHold = !bMain && RunOpt().bIncludeNames;
+    Buf.bOwned = !Buf.bHold || OwnsOutput(Buf.szCppFile, szFile);
+    if (const std::string sWhy = WhyNotRegular(szFile); !sWhy.empty()) {
         std::printf("Open SourceFile Err %s \n", szFile);
+        Gnu(DK_ERROR, szFile, 0, "cannot be read: " + sWhy);
         RunFail(RF_READ);
         return -1;
     }
-    const int iRead = ReadSource(Buf->Text, szFile);
-    if (iRead < 0) return -1;
-    NoteInput(szFile, ExtIs(szFile, ".JHP"));
-    IncludePathPass(Buf->Text, iRead == 1, szFile, Include);
-    TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include);
-    VariablePass(Buf->Text, szFile, KataDic, HensuDic);
-    std::printf("searching %s\n", szFile);
-    if (IsNewerThanInputs(Buf->szCppFile)) {
-        std::printf("No update [%s]\n", szFile);
+    const int iRead = ReadSource(Buf.Text, szFile);
+    if (iRead >= 0) NoteInput(szFile, ExtIs(szFile, ".JHP"));
+    return iRead;
+}
+
+// After the passes that fill the dictionaries: "searching", then the output unless it is up
+// to date. SourceFile's result.
+[[gnu::noinline]] int FinishSource(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
+                                   JC_DIC& HensuDic) {
+    Progress("searching %s\n", szFile);
+    if (IsNewerThanInputs(Buf.szCppFile)) {
+        Progress("No update [%s]\n", szFile);
         return -1;
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
@@ -484,8 +647,27 @@ int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& H
     // first, so that a write that fails is known here as when every record was written at once.
     KataDic.Flush();
     HensuDic.Flush();
-    if ((RunFailures() & RF_WORKFILE) || !bOwned) return -1;
-    return OutputPass(*Buf, szFile, KataDic, HensuDic);
+    if ((RunFailures() & RF_WORKFILE) || !Buf.bOwned) return -1;
+    return OutputPass(Buf, szFile, KataDic, HensuDic);
+}
+
+[[gnu::noinline]] void NestingTooDeep(const char* szSourceFile, int iLine, const char* szHeader) {
+    std::printf("%s(%d):include nesting too deep [%s]\n", szSourceFile, iLine, szHeader);
+    Gnu(DK_ERROR, szSourceFile, iLine, std::string("include nesting too deep for ") + szHeader);
+    RunFail(RF_READ);
+}
+
+} // namespace
+
+int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,
+               INCLUDE& Include) {
+    std::unique_ptr<SRCBUF> Buf(new SRCBUF());
+    const int iRead = StartSource(*Buf, szFile);
+    if (iRead < 0) return -1;
+    IncludePathPass(Buf->Text, iRead == 1, szFile, Include);
+    TypePass(*Buf, szFile, szExe, KataDic, HensuDic, Include);
+    VariablePass(Buf->Text, szFile, KataDic, HensuDic);
+    return FinishSource(*Buf, szFile, KataDic, HensuDic);
 }
 
 int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourceFile, int iLine,
@@ -494,9 +676,7 @@ int IncludeLineProc(INCLUDE& Include, const char* _szActive, const char* szSourc
     const int iFound = FindHeader(Include, _szActive, szSourceFile, iLine, szFullPath.get());
     if (iFound != 1) return iFound;
     if (StackRoom() < NESTROOM) {
-        std::printf("%s(%d):include nesting too deep [%s]\n", szSourceFile, iLine,
-                    szFullPath.get());
-        RunFail(RF_READ);
+        NestingTooDeep(szSourceFile, iLine, szFullPath.get());
         return -1;
     }
     SourceFile(szFullPath.get(), szExe, KataDic, HensuDic, Include);
@@ -557,6 +737,7 @@ int JcpName2CppName(char* szCppFile, const char* szFile) {
     // An output path that no path buffer holds can't be written; it is never cut.
     if (!npDot || iLen + std::strlen(".CPP") > PATHBUF - 1) {
         std::printf("SourceFileName Err %s\n", szFile);
+        Gnu(DK_ERROR, szFile, 0, "no output name: the file name has no '.'");
         return -1;
     }
     STR strCppFile(PATHBUF, szCppFile);

@@ -3,10 +3,15 @@
 
 class JC_DIC;
 class INCLUDE;
+namespace charconv {
+class GAIJI;
+}
 
 // -1 when the source was refused (a .CPP file), else 0. szCfgDir: the directory of the
-// configuration files, with its final separator (it was always the executable's).
-int MainProc(const char* szFile, const char* szCfgDir);
+// configuration files, with its final separator (it was always the executable's). Gaiji: the
+// table of codes for characters without a Shift JIS form, emptied for the run; it may outlive
+// the run for the messages that show its codes.
+int MainProc(const char* szFile, const char* szCfgDir, charconv::GAIJI& Gaiji);
 // 0 when the output pass ran; -1 otherwise. szExe is carried into the include handling and
 // the nested calls, and not otherwise used.
 int SourceFile(const char* szFile, const char* szExe, JC_DIC& KataDic, JC_DIC& HensuDic,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -248,6 +249,24 @@ int ReadWide(iconv_t cd, const char* p, size_t n, std::vector<wchar_t>& aWide, T
     }
 }
 
+// The first byte above ASCII in p[0, n), or p + n. Every source read as Shift JIS is searched:
+// a block is tested whole first, eight bytes at a time in a loop without an early exit, which
+// the compiler vectorizes.
+const char* FirstHigh(const char* p, size_t n) {
+    constexpr size_t BLOCK = 256;
+    const char* npEnd = p + n;
+    for (; static_cast<size_t>(npEnd - p) >= BLOCK; p += BLOCK) {
+        uint64_t dwAll = 0;
+        for (size_t i = 0; i < BLOCK; i += 8) {
+            uint64_t dwWord;
+            std::memcpy(&dwWord, p + i, 8);
+            dwAll |= dwWord;
+        }
+        if (dwAll & 0x8080808080808080u) break;
+    }
+    return std::find_if(p, npEnd, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 // Valid as UTF-8 input is: what glibc's iconv reads without error, as Unicode.
 bool IsUtf8(const char* p, size_t n) {
     iconv_t cd = iconv_open(kWide, kUtf8);
@@ -296,7 +315,8 @@ bool CanonicalName(const char* szName, std::string& sCanonical) {
 bool OpenPair(const std::string& sName, iconv_t& cdIn, iconv_t& cdOut) {
     cdIn = iconv_open(kWide, sName.c_str());
     cdOut = iconv_open(sName.c_str(), kWide);
-    if (cdIn != kNoConv && cdOut != kNoConv && Cp932().aEnc['A'] == 'A') return true;
+    if (cdIn != kNoConv && cdOut != kNoConv && Cp932().aEnc[0x41] == 0x41) // 'A'
+        return true;
     if (cdIn != kNoConv) iconv_close(cdIn);
     if (cdOut != kNoConv) iconv_close(cdOut);
     return false;
@@ -513,11 +533,37 @@ bool LocaleIsUtf8() {
 }
 
 bool LooksLikeUtf8(const char* p, size_t n) {
-    const char* npHigh =
-        std::find_if(p, p + n, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    // Valid UTF-8 holds a multi-byte character exactly where it holds a byte above ASCII.
+    const char* npHigh = FirstHigh(p, n);
+    // Valid UTF-8 holds a multi-byte character exactly where it holds a byte above ASCII. Shift
+    // JIS text nearly always fails at its first such character, without iconv.
     if (npHigh == p + n) return false;
-    return IsUtf8(npHigh, static_cast<size_t>(p + n - npHigh)) && !IsSjis(p, n);
+    const size_t nHigh = static_cast<size_t>(p + n - npHigh);
+    return Utf8Len(npHigh, nHigh) > 0 && IsUtf8(npHigh, nHigh) && !IsSjis(p, n);
+}
+
+int Utf8Len(const char* p, size_t n) {
+    const unsigned char c = static_cast<unsigned char>(p[0]);
+    unsigned char cLow = 0x80; // the range of the second byte
+    unsigned char cHigh = 0xBF;
+    size_t iLen = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        iLen = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        iLen = 3;
+        if (c == 0xE0) cLow = 0xA0;
+        if (c == 0xED) cHigh = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        iLen = 4;
+        if (c == 0xF0) cLow = 0x90;
+        if (c == 0xF4) cHigh = 0x8F;
+    } else {
+        return -1;
+    }
+    for (size_t i = 1; i < iLen && i < n; i++) {
+        const unsigned char cNext = static_cast<unsigned char>(p[i]);
+        if (i == 1 ? (cNext < cLow || cNext > cHigh) : (cNext < 0x80 || cNext > 0xBF)) return -1;
+    }
+    return n < iLen ? 0 : static_cast<int>(iLen);
 }
 
 } // namespace charconv

@@ -67,6 +67,8 @@ class CHARSET {
     bool Open(const char* szName);
     // The canonical name.
     const std::string& GetName() const { return sName; }
+    // The table of the run that the conversions give codes from.
+    GAIJI& GetGaiji() const { return gaiji; }
 
     // The bytes of a file, p[0, n), as Shift JIS in sSjis: each character in its CP932 code,
     // or in the code the table gives it when it has no form of its own (an emoji, 𠮷, a byte
@@ -117,5 +119,9 @@ bool LocaleIsUtf8();
 // The hint: p[0, n) is valid UTF-8, holds a multi-byte character and is not valid Shift JIS
 // (a lead byte without a valid trail byte after it).
 bool LooksLikeUtf8(const char* p, size_t n);
+
+// The length of the well-formed UTF-8 character of more than one byte that p[0, n) begins
+// (n > 0); 0 while p is the beginning of one but too short; -1 when p begins none.
+int Utf8Len(const char* p, size_t n);
 
 } // namespace charconv

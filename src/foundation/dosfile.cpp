@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -367,10 +368,15 @@ std::string WriteTarget(const char* szPath) {
 
 // Opening sTarget for writing would be refused: a directory, or a file without write permission.
 // Only a regular file is replaced: a directory can't be, and a FIFO or a device is no output.
+// errno says why not.
 bool Unwritable(const std::string& sTarget) {
     struct stat st;
     if (Stat(sTarget, st) != 0) return false;
-    return !S_ISREG(st.st_mode) || Access(sTarget, W_OK) != 0;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return true;
+    }
+    return Access(sTarget, W_OK) != 0;
 }
 
 // The template of a temporary name beside sTarget: ".NAME.XXXXXX", NAME cut between characters
@@ -492,6 +498,32 @@ int WriteWhole(const char* szPath, const std::string& sText) {
         return -1;
     }
     return CommitTemp(fp, szPath);
+}
+
+bool ReadWhole(const char* szPath, std::string& sText) {
+    const int fd = ::open(OsPath(szPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char Buf[65536];
+    ssize_t r;
+    while ((r = ReadSome(fd, Buf, sizeof Buf)) > 0)
+        sText.append(Buf, static_cast<size_t>(r));
+    const int iErrno = errno;
+    ::close(fd);
+    errno = iErrno;
+    return r == 0;
+}
+
+// The bytes lie in a file of memory, so that the text stream reads them as it reads any file.
+FILE* OpenTextBytes(const std::string& sBytes) {
+    const int fd = ::memfd_create("sovra-text", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (!WriteAll(fd, sBytes.data(), sBytes.size()) || ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* fp = TextStream(fd, 'r');
+    if (fp) Registry().emplace(fp, std::string());
+    return fp;
 }
 
 int fclose(FILE* fp) {

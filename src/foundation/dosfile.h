@@ -83,5 +83,11 @@ void DropTemp(const std::string& sTemp);
 void RemoveTempFiles();
 // sText as the whole content of szPath, in binary mode through OpenTemp and CommitTemp; 0 or -1.
 int WriteWhole(const char* szPath, const std::string& sText);
+// The whole file szPath (through OsPath) into sText, appended; false with errno set (a directory
+// can't be read: EISDIR).
+bool ReadWhole(const char* szPath, std::string& sText);
+// A reading text stream ("rt") over sBytes, as dos::fopen opens a file that holds them: text
+// that was converted in memory reads as a file does. Null when it can't be made.
+FILE* OpenTextBytes(const std::string& sBytes);
 
 } // namespace dos

@@ -1,5 +1,5 @@
 // What went wrong in a run, for its exit status: the code that meets a failure reports it with
-// the design's message, notes it here and returns; only main turns the notes into a status.
+// its usual message, notes it here and returns; only main turns the notes into a status.
 #pragma once
 
 enum RUNFAIL {

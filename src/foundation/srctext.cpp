@@ -1,16 +1,22 @@
 // SRCTEXT: the file is read in chunks and cut into lines as it comes, so that it is held once,
-// in its line form, and never in its raw form beside it.
+// in its line form, and never in its raw form beside it; only a file to be converted is held
+// whole first, as a chunk could end inside a character.
 #include "foundation/srctext.h"
 
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
+#include "foundation/jctype.h"
+#include "foundation/report.h"
+#include "foundation/runstat.h"
 
 namespace {
 
 constexpr char CTRLZ = 0x1A;
+constexpr char32_t BOM = 0xFEFF;
 
 // The chunk a read takes; lines are taken out of it at once. One for all objects: reading
 // never nests, and a buffer on the stack would cost every level of nested headers.
@@ -22,15 +28,35 @@ const char* NextLf(const char* p, const char* npEnd) {
     return np ? static_cast<const char*>(np) : npEnd;
 }
 
+// A byte order mark has no Shift JIS form: the table gave it a code.
+bool BeginsWithBom(const std::string& sSjis, const charconv::GAIJI& Gaiji) {
+    if (sSjis.size() < 2 || !IsLead(static_cast<unsigned char>(sSjis[0]))) return false;
+    const unsigned char cLead = static_cast<unsigned char>(sSjis[0]);
+    const unsigned char cTrail = static_cast<unsigned char>(sSjis[1]);
+    return Gaiji.GetChar(static_cast<unsigned short>(cLead << 8 | cTrail)) == BOM;
+}
+
 } // namespace
 
 SRCTEXT::SRCTEXT() : iStart(1, 0) {}
+
+// Out of line: the frame of every level of nested headers, which destroys one, stays small.
+SRCTEXT::~SRCTEXT() = default;
 
 void SRCTEXT::Clear() {
     iLen = 0;
     iStart.assign(1, 0);
     LoneCrLines.clear();
     bCrPending = false;
+    sHead.clear();
+    iConvStatus = iConvLine = 0;
+}
+
+// The n bytes at p up to a Ctrl-Z; true when one ended the text there.
+bool SRCTEXT::TakeText(const char* p, size_t n) {
+    const void* np = std::memchr(p, CTRLZ, n);
+    Take(p, np ? static_cast<size_t>(static_cast<const char*>(np) - p) : n);
+    return np != nullptr;
 }
 
 void SRCTEXT::Room(size_t n) {
@@ -95,8 +121,27 @@ void SRCTEXT::EndText() {
     iStart.push_back(iLen);
 }
 
-int SRCTEXT::SendFileName(const char* _szFile) {
+// A byte order mark is no text the passes should see: a "//INCLUDE=" line after it would not
+// begin in column 1.
+int SRCTEXT::SendConverted(const char* _szFile, charconv::CHARSET& Charset) {
+    std::string sSjis;
+    {
+        std::string sRaw;
+        if (!dos::ReadWhole(_szFile, sRaw)) return -1;
+        iConvStatus = Charset.ToSjis(sRaw.data(), sRaw.size(), sSjis, iConvLine);
+    }
+    if (iConvStatus != 0) return -4;
+    if (BeginsWithBom(sSjis, Charset.GetGaiji())) sHead = sSjis.substr(0, 2);
+    Room(2 * sSjis.size() + 2);
+    iStart.reserve(sSjis.size() / 16 + 2);
+    TakeText(sSjis.data() + sHead.size(), sSjis.size() - sHead.size());
+    EndText();
+    return 0;
+}
+
+int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
     Clear();
+    if (npCharset) return SendConverted(_szFile, *npCharset);
     FILE* fp = dos::fopen(_szFile, "rb");
     if (!fp) return -1;
     // Room for the text at its largest (every byte a line end of its own, "\n" and a
@@ -107,15 +152,10 @@ int SRCTEXT::SendFileName(const char* _szFile) {
         Room(2 * static_cast<size_t>(st.st_size) + 2);
         iStart.reserve(static_cast<size_t>(st.st_size) / 16 + 2);
     }
-    bool bEnd = false;
-    while (!bEnd) {
-        size_t n = std::fread(szChunk, 1, sizeof szChunk, fp);
+    for (bool bEnd = false; !bEnd;) {
+        const size_t n = std::fread(szChunk, 1, sizeof szChunk, fp);
         if (n == 0) break;
-        if (const void* np = std::memchr(szChunk, CTRLZ, n)) {
-            n = static_cast<size_t>(static_cast<const char*>(np) - szChunk);
-            bEnd = true;
-        }
-        Take(szChunk, n);
+        bEnd = TakeText(szChunk, n);
     }
     const bool bError = std::ferror(fp) != 0;
     const int iClose = dos::fclose(fp);
@@ -125,4 +165,37 @@ int SRCTEXT::SendFileName(const char* _szFile) {
     }
     EndText();
     return iClose == 0 ? 0 : -3;
+}
+
+FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported) {
+    bReported = false;
+    if (!npCharset) return dos::fopen(_szFile, "rt");
+    std::string sRaw;
+    if (!dos::ReadWhole(_szFile, sRaw)) return nullptr;
+    if (npCharset->GetName() == charconv::kShiftJis) {
+        // The configuration is read before any source: none of its codes can have been given.
+        npCharset->GetGaiji().SendSjis(sRaw.data(), sRaw.size());
+        return dos::OpenTextBytes(sRaw);
+    }
+    std::string sSjis;
+    int iLine = 0;
+    const int iStatus = npCharset->ToSjis(sRaw.data(), sRaw.size(), sSjis, iLine);
+    if (iStatus == 0) return dos::OpenTextBytes(sSjis);
+    ReportConvErr(_szFile, iStatus, iLine, npCharset->GetName());
+    bReported = true;
+    return nullptr;
+}
+
+void ReportConvErr(const char* _szFile, int iStatus, int iLine, const std::string& sCharset) {
+    std::string sText;
+    if (iStatus == -1)
+        sText = "invalid " + sCharset;
+    else if (iStatus == -2)
+        sText = "more than " + std::to_string(charconv::GAIJI::kCodes) +
+                " characters without a Shift JIS form in the run";
+    else
+        sText = sCharset + " text that would not be written back as read";
+    std::printf("%s(%d):%s\n", _szFile, iLine, sText.c_str());
+    Gnu(DK_ERROR, _szFile, iLine, sText);
+    RunFail(RF_READ);
 }

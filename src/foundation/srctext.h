@@ -1,24 +1,47 @@
 // SRCTEXT: a text file read whole, once, and cut into its lines by the rules of text mode, so
-// that every pass over a source walks the same lines of any length without reading it again.
+// that every pass over a source walks the same lines of any length without reading it again;
+// and the text files of other readers, in the charset of the run.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
+
+namespace charconv {
+class CHARSET;
+}
 
 class SRCTEXT {
   public:
     SRCTEXT();
+    ~SRCTEXT();
     SRCTEXT(const SRCTEXT&) = delete;
     SRCTEXT& operator=(const SRCTEXT&) = delete;
 
     // Reads _szFile (through dos::OsPath, in binary) and replaces the lines held. A Ctrl-Z ends
-    // the text; a line ends at LF, CR LF or a lone CR, found byte by byte. 0; -1 when the file
-    // can't be opened (a directory neither); -2 when reading failed (no line is held then); -3
-    // when the file was read whole but its close failed (the lines are held).
-    int SendFileName(const char* _szFile);
+    // the text; a line ends at LF, CR LF or a lone CR, found byte by byte. With npCharset the
+    // file's bytes are read whole and converted into Shift JIS first, and the rules apply to the
+    // converted text; a byte order mark at its start is taken off (GetHead). 0; -1 when the file
+    // can't be opened (a directory neither), or, to be converted, read; -2 when reading failed
+    // (no line is held then); -3 when the file was read whole but its close failed (the lines
+    // are held); -4 when its bytes did not convert (no line is held): GetConvStatus and
+    // GetConvLine tell why and where.
+    int SendFileName(const char* _szFile, charconv::CHARSET* npCharset = nullptr);
+    // After -4: the status of CHARSET::ToSjis (-1 bytes not valid in the charset, -2 the
+    // user-defined area full, -3 text that would not be written back as read) and its line.
+    int GetConvStatus() const { return iConvStatus; }
+    int GetConvLine() const { return iConvLine; }
+    // What the conversion took off the start of the text, in Shift JIS, for the output to put
+    // back before its first line: a byte order mark in the code the run's table gave it; empty
+    // when there was none or nothing was converted.
+    const std::string& GetHead() const { return sHead; }
+    // Every line held, one after the other, each with its "\n" (if any) and its terminator.
+    std::string_view GetText() const { return std::string_view(npText.get(), iLen); }
     int GetLineSum() const { return static_cast<int>(iStart.size()) - 1; }
     // Line _iLine, from 1 to GetLineSum(), as the line reader of STR gives a line: its bytes,
     // "\n" for its line end and a terminator; a last line without a line end gets no "\n".
@@ -40,8 +63,11 @@ class SRCTEXT {
         std::memcpy(npText.get() + iLen, p, n);
         iLen += n;
     }
+    int SendConverted(const char* _szFile, charconv::CHARSET& Charset);
+    bool TakeText(const char* p, size_t n);
     void Take(const char* p, size_t n);
-    void EndLine(bool bLoneCr);
+    // Once a line: kept inline in the reading of each chunk.
+    [[gnu::always_inline]] inline void EndLine(bool bLoneCr);
     void EndText();
 
     // Every line, each with its "\n" (if any) and a terminator, in a buffer that only grows
@@ -52,4 +78,19 @@ class SRCTEXT {
     std::vector<size_t> iStart;   // where each line begins, then where the text ends
     std::vector<int> LoneCrLines; // the lines that ended at a lone CR, in order (few, if any)
     bool bCrPending = false;      // the bytes taken so far end in a CR: a LF may follow
+    std::string sHead;            // taken off the converted text's start (GetHead)
+    int iConvStatus = 0;          // of the last conversion that failed
+    int iConvLine = 0;
 };
+
+// Opens _szFile for reading as a text stream ("rt") of Shift JIS, for the readers of the
+// configuration files: through dos::fopen as it stands when npCharset is null; else read whole
+// and converted by npCharset. Shift JIS then passes untouched, and the run's table takes the
+// codes of the user-defined area in it for their CP932 characters, so that no character of a
+// converted file is given one of them. Null when the file can't be opened or read, or when its
+// bytes did not convert: that is reported (ReportConvErr) and bReported set.
+FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported);
+
+// "FILE(LINE):..." for a file in the charset sCharset whose bytes did not convert, after the
+// status iStatus of CHARSET::ToSjis at line iLine; noted as a file not read.
+void ReportConvErr(const char* _szFile, int iStatus, int iLine, const std::string& sCharset);

@@ -7,16 +7,20 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
 #include "foundation/growbuf.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "translation/dele_spc.h"
 #include "translation/getactbl.h"
 #include "translation/getcmt.h"
 #include "translation/isalpha.h"
+#include "translation/literal.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
 
@@ -33,10 +37,16 @@ GROWBUF ActiveLine; // the active block of an include line, rewritten
 // past its source line where long ASCII names replace short Japanese words.
 GROWBUF LineA;
 size_t iLineALen = 0;
+// LineA up to here stands as it is: the end of the line's last literal kept (0 without one).
+size_t iLineAKept = 0;
 GROWBUF WordJ;
 GROWBUF Comment;
 // The Japanese name of the line's last variable, where it lies in the line being translated.
 std::string_view sNewComment;
+// With literals kept: the line as converted, its literals put back as they stood in the source
+// line, and where they lie in it (offsets from, to).
+GROWBUF LineK;
+std::vector<std::pair<int, int>> Literals;
 
 const char szStructJ[] = "\x82\x93\x82\x94\x82\x92\x82\x95\x82\x83\x82\x94"; // ｓｔｒｕｃｔ
 const char szClassJ[] = "\x82\x83\x82\x8C\x82\x81\x82\x93\x82\x93";          // ｃｌａｓｓ
@@ -50,6 +60,7 @@ constexpr size_t NEWCOMMENTSTEP = 4;
 void ClearWorkBuffers() {
     LineA.Room(RUNCOPY + 1)[0] = '\0';
     iLineALen = 0;
+    iLineAKept = 0;
     sNewComment = std::string_view();
 }
 
@@ -180,6 +191,8 @@ void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
     fputs_unlocked("):undefined symbol ", stdout);
     fputs_unlocked(szWord, stdout);
     putc_unlocked('\n', stdout);
+    if (GetReportOpt().bGnu)
+        Gnu(DK_WARNING, _szFile, _iLineNum, std::string("undefined symbol '") + szWord + "'");
 }
 
 // Appends the translation of the word of n bytes at p to LineA. 1 when a type name was
@@ -214,13 +227,33 @@ int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_D
     return 0;
 }
 
-// Translates the active block [npActive, npEnd) into LineA. 1 when a type name was replaced
-// on the line.
-int TranslateActiveLine(const char* npActive, const char* npEnd, const char* _szFile, int _iLineNum,
-                        JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+// A literal of n bytes at p onto LineA as it stands, the program text before it brought to half
+// width first.
+[[gnu::noinline]] void KeepLiteral(const char* p, size_t n) {
+    char* szText = LineA.GetAdd() + iLineAKept;
+    Str2Han(szText, szText);
+    iLineALen = iLineAKept + strlen(szText);
+    AppendLineA(p, n);
+    iLineAKept = iLineALen;
+}
+
+// Translates the active block [npActive, npEnd) into LineA, the first nLiterals literals of
+// Literals (offsets from npActive) as they stand. 1 when a type name was replaced on the line.
+int TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiterals,
+                        const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     int KataChangeFLG = 0;
-    for (const char* p = npActive; p < npEnd;) {
-        const int n = RunLen(p, npEnd);
+    size_t k = 0;
+    // Where the program text before the next literal ends.
+    const char* npText = nLiterals ? npActive + Literals[0].first : npEnd;
+    for (const char* p = npActive;;) {
+        if (p == npText) {
+            if (k == nLiterals) break;
+            KeepLiteral(p, Literals[k].second - Literals[k].first);
+            p = npActive + Literals[k].second;
+            npText = ++k < nLiterals ? npActive + Literals[k].first : npEnd;
+            continue;
+        }
+        const int n = RunLen(p, npText);
         if (JCharLen(p) == 1) {
             AppendRun(p, n);
         } else if (TranslateWord(p, n, _szFile, _iLineNum, _KataDic, _HensuDic)) {
@@ -259,7 +292,70 @@ std::string_view CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
     return szComment;
 }
 
+// Whether a line with a quote holds a literal to keep: not on an include line, whose header
+// name is no literal. Out of line, as all the work of kept literals, so that the translation of
+// a line without them stays as lean as without the option.
+[[gnu::noinline]] bool HoldsLiteralToKeep(const char* _szLineJ) {
+    LITSCAN Scan(_szLineJ);
+    return Scan.Next() && !IsIncludeLineKept(_szLineJ);
+}
+
+// Whether the line goes the way of kept literals.
+bool KeepsLiteralsOf(const char* _szLineJ) {
+    return KeepLiterals() && strpbrk(_szLineJ, "\"'") && HoldsLiteralToKeep(_szLineJ);
+}
+
+// Steps i in the source line and j in its converted form szConv together, up to source byte iTo:
+// a converted full-width delimiter is one byte there (never a lead byte), every other character
+// stays as it was.
+void StepBoth(const char* _szLineJ, const char* szConv, int& i, int& j, int iTo) {
+    while (i < iTo) {
+        const int n = JCharLen(_szLineJ + i);
+        j += n == 2 && szConv[j] != _szLineJ[i] ? 1 : n;
+        i += n;
+    }
+}
+
+// With literals kept: the converted line szConv into LineK with the literals of the source line
+// put back as they stood (recorded in Literals); the program text between them stays converted,
+// and the comment is the first marker in it, as without literals (a full-width ／／ begins one).
+// The offset of the comment, or of the line end.
+[[gnu::noinline]] int PutLiteralsBack(const char* _szLineJ, const char* szConv, size_t iLen) {
+    Literals.clear();
+    char* szLineK = LineK.Room(iLen + 1 + RUNCOPY);
+    int i = 0; // in _szLineJ
+    int j = 0; // in szConv
+    int k = 0; // in LineK
+    for (LITSCAN Scan(_szLineJ); Scan.Next();) {
+        const int jText = j;
+        StepBoth(_szLineJ, szConv, i, j, Scan.GetBegin());
+        const int n = j - jText;
+        Take(szLineK + k, szConv + jText, n);
+        if (GetActiveBlockLen(szLineK + k) < n) { // the comment begins before the literal
+            j = jText;
+            break;
+        }
+        k += n;
+        const int iLiteral = Scan.GetEnd() - Scan.GetBegin();
+        memcpy(szLineK + k, _szLineJ + Scan.GetBegin(), iLiteral);
+        Literals.emplace_back(k, k + iLiteral);
+        k += iLiteral;
+        StepBoth(_szLineJ, szConv, i, j, Scan.GetEnd());
+    }
+    // The rest as converted, up to its terminator.
+    memcpy(szLineK + k, szConv + j, strlen(szConv + j) + 1);
+    return k + GetActiveBlockLen(szLineK + k);
+}
+
 } // namespace
+
+bool IsIncludeLineKept(const char* _szLine) {
+    if (!strchr(_szLine, '#') && !strchr(_szLine, szIncludeJ[sizeof szIncludeJ - 2])) return false;
+    const char* szText = BlankLiterals(_szLine);
+    const size_t iText = static_cast<size_t>(GetActiveBlockLen(szText));
+    return memmem(szText, iText, "#include", strlen("#include")) ||
+           memmem(szText, iText, szIncludeJ, sizeof szIncludeJ - 1);
+}
 
 int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
         JC_DIC* _KataDic, JC_DIC* _HensuDic) {
@@ -275,26 +371,35 @@ std::string_view J2C(const char* _szLineJ, const char* _szFile, int _iLineNum, J
     static WORDSTR WordStr;
     char* szLineJ = LineJ.Room(iLen + 1 + RUNCOPY);
     WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
-    const int iCommentCrm = GetActiveBlockLen(szLineJ);
+    const bool bKeep = KeepsLiteralsOf(_szLineJ);
+    int iCommentCrm = 0;
+    if (bKeep) {
+        iCommentCrm = PutLiteralsBack(_szLineJ, szLineJ, iLen);
+        szLineJ = LineK.GetAdd();
+    } else {
+        iCommentCrm = GetActiveBlockLen(szLineJ);
+    }
     // The active block is translated where it lies, unless it may be an include line, which
     // is rewritten in a copy first.
     const char* npActive = szLineJ;
     const char* npEnd = szLineJ + iCommentCrm;
-    if (MayBeIncludeLine(_szLineJ, szLineJ, iCommentCrm)) {
+    if (!bKeep && MayBeIncludeLine(_szLineJ, szLineJ, iCommentCrm)) {
         char* szActiveLine = ActiveLine.Room(static_cast<size_t>(iCommentCrm) + 1 + RUNCOPY);
         GetActiveBlock(szActiveLine, szLineJ);
         LowerIncludeLine(_szLineJ, szActiveLine);
         npActive = szActiveLine;
         npEnd = szActiveLine + strlen(szActiveLine);
     }
-    const int KataChangeFLG =
-        TranslateActiveLine(npActive, npEnd, _szFile, _iLineNum, _KataDic, _HensuDic);
-    char* szLineA = LineA.GetAdd();
-    if (HasHighByte(szLineA, iLineALen)) {
-        Str2Han(szLineA, szLineA);
-        iLineALen = strlen(szLineA);
+    const int KataChangeFLG = TranslateActiveLine(npActive, npEnd, bKeep ? Literals.size() : 0,
+                                                  _szFile, _iLineNum, _KataDic, _HensuDic);
+    // What follows the last literal kept goes to half width, and loses its blanks at the end.
+    char* szText = LineA.GetAdd() + iLineAKept;
+    size_t iText = iLineALen - iLineAKept;
+    if (HasHighByte(szText, iText)) {
+        Str2Han(szText, szText);
+        iText = strlen(szText);
     }
-    iLineALen = DelEndSpace(szLineA, iLineALen);
+    iLineALen = iLineAKept + DelEndSpace(szText, iText);
     PutComment(CommentOf(szLineJ, iCommentCrm, iLen), static_cast<size_t>(iCommentCrm),
                KataChangeFLG);
     AppendLineA("\n");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,9 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
+#include "foundation/report.h"
 #include "foundation/runstat.h"
+#include "foundation/srctext.h"
 #include "foundation/str00.h"
 #include "translation/bsknhtoz.h"
 
@@ -129,10 +132,15 @@ void WORDSTR::AddWord(char* npWord) {
 
 // Line 1 keeps its first RECBUF - 1 bytes; "\t\n" always fits behind them, and the rest of an
 // over-long line 1 is skipped so that the double-byte set still comes from line 2.
-int WORDSTR::SendKugiriFileName(const char* szFullPath) {
-    FILE* SysKugiri = dos::fopen(szFullPath, "rt");
+int WORDSTR::SendKugiriFileName(const char* szFullPath, charconv::CHARSET* npCharset) {
+    bool bReported;
+    FILE* SysKugiri = OpenTextIn(szFullPath, npCharset, bReported);
     if (!SysKugiri) {
-        printf("Srt Word File Open Err %s\n", szFullPath);
+        const int iErrno = errno;
+        if (!bReported) {
+            printf("Srt Word File Open Err %s\n", szFullPath);
+            Gnu(DK_ERROR, szFullPath, 0, WithReason("cannot be read", iErrno));
+        }
         return -1;
     }
     std::memset(szKugiriA, 0, sizeof szKugiriA);
@@ -144,7 +152,10 @@ int WORDSTR::SendKugiriFileName(const char* szFullPath) {
     }
     std::strcat(szKugiriA, "\t\n");
     MakeKugiriTables(szKugiriA, szKugiriJ);
-    if (dos::fclose(SysKugiri)) printf("Close Err (%s)\n", szFullPath);
+    if (dos::fclose(SysKugiri)) {
+        printf("Close Err (%s)\n", szFullPath);
+        Gnu(DK_ERROR, szFullPath, 0, "close failed");
+    }
     return 0;
 }
 
@@ -275,6 +286,7 @@ int WORDSTR::Analyz() {
     char* npWork = HeapFLG ? new (std::nothrow) char[uLen + 1] : szWordArea;
     if (!npWork) {
         printf("new err \n");
+        Gnu(DK_ERROR, nullptr, 0, "out of memory");
         RunFail(RF_WORKFILE); // the line's words are lost: its names would be missed
         HeapFLG = 0;
         return -1;
@@ -289,6 +301,7 @@ int WORDSTR::Analyz() {
             // Memory exhausted: reported, and the words cut so far are all this string has.
             if (!npCopy) {
                 printf("npWordTBL alloc Err\n");
+                Gnu(DK_ERROR, nullptr, 0, "out of memory");
                 RunFail(RF_WORKFILE);
                 delete[] npWork;
                 AnalyzFLG = 1;

@@ -8,6 +8,10 @@
 
 #include "foundation/buflen.h"
 
+namespace charconv {
+class CHARSET;
+}
+
 class WORDSTR {
   public:
     WORDSTR();
@@ -15,9 +19,10 @@ class WORDSTR {
     WORDSTR(const WORDSTR&) = delete;
     WORDSTR& operator=(const WORDSTR&) = delete;
 
-    // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones).
-    // 0, or -1 when the file cannot be opened.
-    int SendKugiriFileName(const char* szFullPath);
+    // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones),
+    // read in npCharset as OpenTextIn reads (null: Shift JIS as it stands). 0, or -1 when the
+    // file cannot be opened or its bytes did not convert (reported).
+    int SendKugiriFileName(const char* szFullPath, charconv::CHARSET* npCharset = nullptr);
     // 0 when taken and split; -1 when szStr is empty.
     int SendStr(const char* szStr);
     // The number of words, or -1 when no string has been split.

@@ -116,6 +116,37 @@ TEST_F(AddHensuDicTest, LongLines) {
     }
 }
 
+// Without the option and with it: kept, a "//" inside a literal begins no comment, and the
+// words of a literal are no names.
+TEST_F(AddHensuDicTest, KeptLiteralsHoldNoNameNorComment) {
+    struct Case {
+        std::string line;
+        std::string sDefault, sKept; // the record added, or empty
+    } cases[] = {
+        {kSeisu + " " + kAtai + "[] = \"" + kHi + "\"; // value\n", kAtai + ",value,TEST.JCP(7)\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {kSeisu + " " + kAtai + "[] = \"a//b\"; // value\n", kAtai + ",b,TEST.JCP(7)\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {kSeisu + " " + kAtai + " = R\"(/* x)\"; /* value */\n", kAtai + ",x,TEST.JCP(7)\n",
+         kAtai + ",value,TEST.JCP(7)\n"},
+        {"\"" + kSeisu + "\" " + kAtai + "; // value\n", kAtai + ",value,TEST.JCP(7)\n", ""},
+        {kSeisu + " '" + kAtai + "' " + kCounter + "; // counter\n",
+         kAtai + ",counter,TEST.JCP(7)\n", kCounter + ",counter,TEST.JCP(7)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const bool bKeep : {false, true}) {
+            testutil::KeepLiterals Kept(bKeep);
+            JC_DIC HensuDic;
+            AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic);
+            const std::string& sRec = bKeep ? c.sKept : c.sDefault;
+            EXPECT_EQ(testutil::Records(HensuDic),
+                      sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
+                << (bKeep ? "kept" : "default");
+        }
+    }
+}
+
 TEST_F(AddHensuDicTest, DeclaredTypeCountsAsTypeName) {
     JC_DIC HensuDic;
     const std::string sLine = kTen + " " + kGenten + "; // origin\n";

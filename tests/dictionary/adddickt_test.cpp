@@ -132,6 +132,35 @@ TEST_F(AddKataDicTest, CommentNamesFileAndLine) {
     }
 }
 
+// Without the option and with it: kept, a keyword or a name inside a literal counts for nothing;
+// the comment is read as ever.
+TEST_F(AddKataDicTest, KeptLiteralsHoldNoDeclaration) {
+    struct Case {
+        std::string line;
+        std::string sDefault, sKept; // the record added, or empty
+    } cases[] = {
+        {"printf(\"struct " + kTen + " P\");\n", kTen + ",P,TEST.JCP(12)\n", ""},
+        {"s = \"class\"; struct " + kTen + " POINT {\n", "struct," + kTen + ",TEST.JCP(12)\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+        {"struct " + kTen + " u8\"x\" POINT\n", kTen + ",u8,TEST.JCP(12)\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+        {kStruct + " " + kTen + " { // \"POINT\"\n", kTen + ",POINT,TEST.JCP(12)\n",
+         kTen + ",POINT,TEST.JCP(12)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        for (const bool bKeep : {false, true}) {
+            testutil::KeepLiterals Kept(bKeep);
+            JC_DIC dic;
+            AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic);
+            const std::string& sRec = bKeep ? c.sKept : c.sDefault;
+            EXPECT_EQ(testutil::Records(dic),
+                      sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
+                << (bKeep ? "kept" : "default");
+        }
+    }
+}
+
 TEST_F(AddKataDicTest, RepeatedDeclarationAddsTwoRecordsAndTheFirstIsFound) {
     EXPECT_EQ(AddKataDic(("struct " + kTen + " POINT\n").c_str(), "A.JCP", 1, KataDic), 0);
     EXPECT_EQ(AddKataDic(("struct " + kTen + " PT\n").c_str(), "A.JCP", 9, KataDic), 0);

@@ -276,6 +276,28 @@ TEST_F(DicTest, MissingConstantFileLeavesTheDictionaryEmpty) {
     EXPECT_EQ(dic.GetEntrySum(), 0);
 }
 
+// A constant file in another charset is copied as its Shift JIS form; one whose bytes do not
+// convert is reported at its line, and nothing of it is loaded.
+TEST_F(DicTest, ConstantFileInAnotherCharset) {
+    testutil::CHARSETRUN Utf8("utf-8");
+    testutil::WriteFile(dir / "JP_KATA.CFG", u8"整数,int\r\n\r\n値,VALUE,c\r\n");
+    JC_DIC dic;
+    EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8.Charset), 0);
+    EXPECT_EQ(testutil::ReadFile(DicFile()), kSeisu + ",int\r\n\r\n" + kAtai + ",VALUE,c\r\n");
+    EXPECT_EQ(dic.GetEntrySum(), 3);
+    EXPECT_EQ(Find(dic, kAtai), Hit(2, "VALUE"));
+
+    testutil::WriteFile(dir / "JP_HEN.CFG", kSeisu + ",int\r\n");
+    JC_DIC bad;
+    testutil::StdoutCapture out;
+    RunStatReset();
+    EXPECT_EQ(bad.ReadConstData((dir / "JP_HEN.CFG").c_str(), &Utf8.Charset), -1);
+    EXPECT_EQ(out.Stop(), dir / "JP_HEN.CFG(1):invalid UTF-8\n");
+    EXPECT_EQ(bad.GetEntrySum(), 0);
+    EXPECT_EQ(RunFailures(), RF_READ);
+    RunStatReset();
+}
+
 // A dictionary whose file cannot be opened reports each operation and stays usable.
 TEST_F(DicTest, UnopenableFileIsReportedAndTriedAgain) {
     testutil::WriteFile(dir / "JP_KATA.CFG", kSeisu + ",int\r\n");
@@ -503,7 +525,7 @@ TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
     EXPECT_EQ(Rec(dic, 2), "<none>");
 }
 
-// The design ended the program here; the run now goes on without the record, and its status
+// This used to end the program; the run now goes on without the record, and its status
 // says that the dictionaries are unsure.
 TEST_F(DicTest, SendDataReportsAFileThatCanNotBeOpenedAndReturns) {
     const std::string sSub = dir / "sub/";

@@ -122,6 +122,28 @@ TEST_F(NameMapTest, TheFilterReadsTheWrittenMap) {
               "整数 主() { 点 p; 個数 = \\x85\\x40 + 面; }\n");
 }
 
+// Names read from files in another charset hold codes of the run's table: the map shows the
+// characters of those files again, and any other code of the area as CP932 reads it.
+TEST_F(NameMapTest, CodesOfTheRunsTableAsTheCharactersTheyStandFor) {
+    dos::ResetTmpnam();
+    testutil::CHARSETRUN Utf8("utf-8");
+    testutil::WriteFile(dir / "JP_KATA.CFG", u8"𠮷,Yoshi\r\n");
+    JC_DIC Kata;
+    JC_DIC Hensu;
+    ASSERT_EQ(Kata.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8.Charset), 0);
+    const int iSmile = Utf8.Gaiji.SendChar(0x1F600);
+    const std::string sSmile = {static_cast<char>(iSmile >> 8), static_cast<char>(iSmile)};
+    Hensu.SendData((sSmile + "\xF0\x45").c_str(), "smile", "MAIN.JCP(2)");
+    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0, &Utf8.Gaiji), 0);
+    EXPECT_EQ(testutil::ReadFile(dir / "app.map"),
+              std::string(kHeader) +
+                  "constant\t𠮷\tYoshi\t\nvariable\t😀\uE005\tsmile\tMAIN.JCP:2\n");
+    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0), 0);
+    EXPECT_EQ(testutil::ReadFile(dir / "app.map"),
+              std::string(kHeader) +
+                  "constant\t\uE000\tYoshi\t\nvariable\t\uE001\uE005\tsmile\tMAIN.JCP:2\n");
+}
+
 TEST_F(NameMapTest, AFailedWriteLeavesThePreviousMap) {
     Fill();
     {

@@ -82,6 +82,52 @@ TEST(ParseOptions, SourcesAndDirectoriesAnywhereBeforeTheEnd) {
     }
 }
 
+TEST(ParseOptions, CharsetsByTheirCanonicalNames) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::string sInput, sConfig;
+    } kCases[] = {
+        {{"A.JCP"}, "", ""},
+        {{"--input-charset", "utf-8", "A.JCP"}, "UTF-8", ""},
+        {{"--input-charset=cp932", "A.JCP"}, "SHIFT_JIS", ""},
+        {{"A.JCP", "--input-charset=euc-jp", "--config-charset", "UTF8"}, "EUC-JP", "UTF-8"},
+        {{"--config-charset=sjis", "A.JCP"}, "", "SHIFT_JIS"},
+    };
+    for (const Case& c : kCases) {
+        Parsed p = Parse(c.Args);
+        SCOPED_TRACE(c.Args[0]);
+        ASSERT_EQ(p.eResult, PARSE_RUN);
+        EXPECT_EQ(p.Opt.sInputCharset, c.sInput);
+        EXPECT_EQ(p.Opt.sConfigCharset, c.sConfig);
+    }
+}
+
+TEST(ParseOptions, FlagsAnywhereBeforeTheEnd) {
+    struct Case {
+        std::vector<std::string> Args;
+        bool bKeepLiterals, bQuiet, bLineMarkers, bGnu;
+        std::vector<std::string> Sources;
+    } kCases[] = {
+        {{"A.JCP"}, false, false, false, false, {"A.JCP"}},
+        {{"--keep-literals", "A.JCP"}, true, false, false, false, {"A.JCP"}},
+        {{"A.JCP", "--keep-literals", "B.JCP"}, true, false, false, false, {"A.JCP", "B.JCP"}},
+        {{"--", "--keep-literals"}, false, false, false, false, {"--keep-literals"}},
+        {{"-q", "A.JCP", "--line-markers"}, false, true, true, false, {"A.JCP"}},
+        {{"--quiet", "--diagnostics=gnu", "A.JCP"}, false, true, false, true, {"A.JCP"}},
+        {{"--diagnostics", "gnu", "A.JCP"}, false, false, false, true, {"A.JCP"}},
+    };
+    for (const Case& c : kCases) {
+        Parsed p = Parse(c.Args);
+        SCOPED_TRACE(c.Args[0]);
+        ASSERT_EQ(p.eResult, PARSE_RUN);
+        EXPECT_EQ(p.Opt.bKeepLiterals, c.bKeepLiterals);
+        EXPECT_EQ(p.Opt.bQuiet, c.bQuiet);
+        EXPECT_EQ(p.Opt.bLineMarkers, c.bLineMarkers);
+        EXPECT_EQ(p.Opt.bGnuDiagnostics, c.bGnu);
+        EXPECT_EQ(std::vector<std::string>(p.Opt.Sources.begin(), p.Opt.Sources.end()), c.Sources);
+    }
+}
+
 TEST(ParseOptions, CallsThatRunNothing) {
     struct Case {
         std::vector<std::string> Args;
@@ -103,6 +149,21 @@ TEST(ParseOptions, CallsThatRunNothing) {
         {{"--depfile"}, PARSE_USAGE, "missing file after option: --depfile"},
         {{"--depfile=", "MAIN.JCP"}, PARSE_USAGE, "missing file after option: --depfile"},
         {{"--depfile-target"}, PARSE_USAGE, "missing name after option: --depfile-target"},
+        {{"--input-charset", "klingon", "A.JCP"},
+         PARSE_USAGE,
+         "--input-charset takes shift_jis, utf-8 or another charset that iconv reads and "
+         "writes, not klingon"},
+        {{"--config-charset=utf-8//IGNORE", "A.JCP"},
+         PARSE_USAGE,
+         "--config-charset takes shift_jis, utf-8 or another charset that iconv reads and "
+         "writes, not utf-8//IGNORE"},
+        {{"A.JCP", "--input-charset"},
+         PARSE_USAGE,
+         "missing charset after option: --input-charset"},
+        {{"--keep-literals=yes", "MAIN.JCP"}, PARSE_USAGE, "unknown option: --keep-literals=yes"},
+        {{"--keep-literal", "MAIN.JCP"}, PARSE_USAGE, "unknown option: --keep-literal"},
+        {{"--diagnostics", "msvc", "A.JCP"}, PARSE_USAGE, "--diagnostics takes gnu, not msvc"},
+        {{"-q=1", "A.JCP"}, PARSE_USAGE, "unknown option: -q=1"},
     };
     for (const Case& c : kCases) {
         Parsed p = Parse(c.Args);
@@ -110,6 +171,6 @@ TEST(ParseOptions, CallsThatRunNothing) {
         EXPECT_EQ(p.eResult, c.eResult);
         EXPECT_EQ(p.sError, c.sError);
     }
-}
+} // namespace
 
 } // namespace

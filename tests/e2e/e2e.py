@@ -7,13 +7,14 @@ A case lays out
 Fixtures are given as text and written in Shift JIS (cp932) with CR LF line ends, or as bytes.
 """
 import os
+import pty
 import shutil
 import subprocess
 import tempfile
 import time
 import unittest
 
-# Messages follow the locale; the tests compare the design's bytes, Shift JIS, unless a test
+# Messages follow the locale; the tests compare the messages' Shift JIS bytes unless a test
 # sets a UTF-8 locale itself.
 os.environ["LC_ALL"] = "C"
 
@@ -123,6 +124,29 @@ class Case:
         if p.stderr and not stderr_ok:
             raise AssertionError("unexpected standard error output: %r" % p.stderr)
         return Result(p.returncode, p.stdout, p.stderr)
+
+
+def run_on_terminal(c, args, env=None):
+    """Runs the binary of case c in its source directory with a pseudo-terminal as standard
+    input and output; its status and what it printed, CR LF as LF."""
+    full_env = {k: v for k, v in os.environ.items() if k != "SYSERR"}
+    full_env.update(TMP=c.tmp + "/", **(env or {}))
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(c.src)
+        os.execve(c.exe, [c.exe, *args], full_env)
+    out = b""
+    while True:
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        out += chunk
+    _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    return os.waitstatus_to_exitcode(status), out.replace(b"\r\n", b"\n")
 
 
 def main():

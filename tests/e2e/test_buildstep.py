@@ -2,7 +2,6 @@
 nanosecond, the exit status after each kind of failure, no wait for a key, and the README's
 Makefile recipe driven by real make."""
 import os
-import pty
 import re
 import resource
 import shutil
@@ -199,23 +198,8 @@ class NoKeyWait(unittest.TestCase):
         with e2e.Case() as c:
             c.write("MAIN.JCP", "x = 1;\n")
             os.mkdir(c.path("MAIN.CPP"))
-            env = dict(os.environ, TMP=c.tmp + "/", LC_ALL="C")
-            pid, fd = pty.fork()
-            if pid == 0:
-                os.chdir(c.src)
-                os.execve(c.exe, [c.exe, "MAIN.JCP"], env)
-            text = b""
-            while True:
-                try:
-                    chunk = os.read(fd, 4096)
-                except OSError:
-                    break
-                if not chunk:
-                    break
-                text += chunk
-            _, status = os.waitpid(pid, 0)
-            os.close(fd)
-            self.assertEqual(os.waitstatus_to_exitcode(status), 1)
+            status, text = e2e.run_on_terminal(c, ["MAIN.JCP"])
+            self.assertEqual(status, 1)
             self.assertIn(e2e.out(NANDEKA + "MAIN.CPP"), text)
 
 

@@ -1,6 +1,5 @@
 """Options before the source, the dependency file, messages on a terminal."""
 import os
-import pty
 import subprocess
 import unittest
 
@@ -98,25 +97,6 @@ def sorted_prereqs(text):
 
 
 class Terminal(unittest.TestCase):
-    def run_on_terminal(self, c, env, args=()):
-        full_env = dict(os.environ, TMP=c.tmp + "/", **env)
-        full_env.pop("SYSERR", None)
-        pid, fd = pty.fork()
-        if pid == 0:
-            os.chdir(c.src)
-            os.execve(c.exe, [c.exe, *args, "MAIN.JCP"], full_env)
-        out = b""
-        while True:
-            try:
-                chunk = os.read(fd, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            out += chunk
-        _, status = os.waitpid(pid, 0)
-        return os.waitstatus_to_exitcode(status), out.replace(b"\r\n", b"\n")
-
     def test_the_message_charset_against_the_locale_on_a_terminal_and_in_a_pipe(self):
         message = "MAIN.JCP(1):undefined symbol 未定義\n"
         cases = (
@@ -138,7 +118,7 @@ class Terminal(unittest.TestCase):
                 self.assertIn(expected, r.out)
                 self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("未定義 = 0;\n"))  # never converted
                 os.remove(c.path("MAIN.CPP"))
-                rc, out = self.run_on_terminal(c, env, args)
+                rc, out = e2e.run_on_terminal(c, [*args, "MAIN.JCP"], env)
                 self.assertEqual(rc, 0)
                 self.assertIn(expected, out)
 

@@ -49,6 +49,14 @@ class ExampleBuild(unittest.TestCase):
     def run_program(self, build):
         return subprocess.run([os.path.join(build, "shapes")], stdout=subprocess.PIPE).stdout
 
+    def edit_lists(self, call):
+        """The example's CMakeLists.txt with CALL in place of its sovra_translate call."""
+        with open(os.path.join(self.src, "CMakeLists.txt"), "r+") as f:
+            text = f.read().replace("sovra_translate(SHAPES_SOURCES MAIN.JCP)", call)
+            f.seek(0)
+            f.write(text)
+            f.truncate()
+
     def edit_header(self, old, new):
         header = os.path.join(self.src, "inc", "util.jhp")
         os.chmod(header, 0o644)
@@ -99,17 +107,26 @@ class ExampleBuild(unittest.TestCase):
             shutil.copy(os.path.join(e2e.CONFIG_DIR, name), config)
         with open(os.path.join(config, "JP_KATA.CFG"), "ab") as f:
             f.write(e2e.sjis("長整数型,long\n"))
-        with open(os.path.join(self.src, "CMakeLists.txt"), "r+") as f:
-            text = f.read().replace("sovra_translate(SHAPES_SOURCES MAIN.JCP)",
-                                    "sovra_translate(SHAPES_SOURCES CONFIG_DIR dict MAIN.JCP)")
-            f.seek(0)
-            f.write(text)
-            f.truncate()
+        self.edit_lists("sovra_translate(SHAPES_SOURCES CONFIG_DIR dict MAIN.JCP)")
         self.edit_header("    整数 横;", "    長整数型 横;")
         build = os.path.join(self.root, "build")
         self.configure(build)
         self.cmake("--build", build)
         self.assertEqual(self.run_program(build), b"total 72\n")
+
+    def test_literals_kept(self):
+        # The example prints a literal that holds a Japanese name: translated, it would print
+        # "total 72".
+        main = os.path.join(self.src, "MAIN.JCP")
+        with open(main, "rb") as f:
+            text = f.read()
+        with open(main, "wb") as f:
+            f.write(text.replace(b'"total %d\\n"', e2e.sjis('"合計 %d\\n"')))
+        self.edit_lists("sovra_translate(SHAPES_SOURCES KEEP_LITERALS MAIN.JCP)")
+        build = os.path.join(self.root, "build")
+        self.configure(build)
+        self.cmake("--build", build)
+        self.assertEqual(self.run_program(build), "合計 72\n".encode("cp932"))
 
     def test_builds_through_the_installed_package(self):
         prefix = os.path.join(self.root, "prefix")

@@ -1,5 +1,9 @@
-"""What a Linux developer's tools read: paths with '/', the name map of a run."""
+"""What a Linux developer's tools read: paths with '/', quiet runs, GNU diagnostics, line
+markers that compilers follow, the name map of a run."""
 import os
+import re
+import shutil
+import subprocess
 import unittest
 
 import e2e
@@ -21,6 +25,118 @@ class Paths(unittest.TestCase):
                 self.assertEqual(r.out, out("searching %s" % path,
                                             "%s(1):undefined symbol 未知" % path,
                                             "searching MAIN.JCP"))
+
+
+NOISY = {
+    # A project whose run prints every kind of line: progress, reports, errors, the check.
+    "inc/UTIL.JHP": "ｓｔｒｕｃｔ 点 { // Point\n",
+    "MAIN.JCP": "//INCLUDE=inc\n#include \"UTIL.JHP\"\n#include \"NONE.JHP\"\n#include \"X\n"
+                + "x;\n" * 20 + "ｓｔｒｕｃｔ 点 { // Point\n未知 = 1;\n",
+}
+
+
+def noisy(c):
+    for name, text in NOISY.items():
+        c.write(name, text)
+
+
+class Quiet(unittest.TestCase):
+    def test_only_reports_errors_and_findings_stay(self):
+        with e2e.Case() as c:
+            noisy(c)
+            loud = c.run("MAIN.JCP")
+            os.remove(c.path("MAIN.CPP"))
+            for args in (["-q"], ["--quiet"]):
+                with self.subTest(args=args):
+                    r = c.run(*args, "MAIN.JCP")
+                    self.assertEqual(r.rc, loud.rc)
+                    kept = [line for line in loud.out.split(b"\n")
+                            if not line.startswith((b"SOVRA Version", b"searching ",
+                                                    b"No update ", b"be carefull"))]
+                    self.assertEqual(r.out.split(b"\n"), kept)
+                    self.assertEqual(r.out, out("MAIN.JCP(3):Not defined file [NONE.JHP]",
+                                                "MAIN.JCP(4):include line Err",
+                                                "MAIN.JCP(26):undefined symbol 未知",
+                                                "Same Word [点] in [inc/UTIL.JHP(1)] & "
+                                                "[MAIN.JCP(25)]")[len(e2e.BANNER):])
+                    os.remove(c.path("MAIN.CPP"))
+
+
+GNU_LINE = re.compile(r"^(?P<file>[^:]+):(?:(?P<line>\d+):)? (?P<kind>warning|error|note): "
+                      r"(?P<text>.+)$")
+
+
+class Diagnostics(unittest.TestCase):
+    def gnu_lines(self, err):
+        lines = err.decode("utf-8").splitlines()
+        parsed = [GNU_LINE.match(line) for line in lines]
+        self.assertTrue(all(parsed), lines)
+        return [(m["file"], m["line"] and int(m["line"]), m["kind"], m["text"]) for m in parsed]
+
+    def test_every_report_and_error_in_the_form_editors_read(self):
+        with e2e.Case() as c:
+            noisy(c)
+            plain = c.run("MAIN.JCP")
+            self.assertEqual(plain.err, b"")
+            for name in ("MAIN.CPP", "inc/UTIL.HPP"):
+                os.remove(c.path(name))
+            r = c.run("--diagnostics", "gnu", "MAIN.JCP", env={"LC_ALL": "C.UTF-8"},
+                      stderr_ok=True)
+            self.assertEqual(r.rc, plain.rc)
+            # The usual messages stay as they are, on standard output.
+            self.assertEqual(r.out, plain.out.decode("cp932").encode("utf-8"))
+            self.assertEqual(self.gnu_lines(r.err), [
+                ("MAIN.JCP", 3, "error", "header NONE.JHP not found: No such file or directory"),
+                ("MAIN.JCP", 4, "warning", "include line without a quoted or bracketed name"),
+                ("MAIN.JCP", 26, "warning", "undefined symbol '未知'"),
+                ("MAIN.JCP", 25, "warning", "type 点 declared again, first at inc/UTIL.JHP(1)"),
+            ])
+
+    def test_files_that_can_not_be_read_or_written_give_the_systems_reason(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x;\n")
+            os.mkdir(c.path("MAIN.CPP"))
+            r = c.run("--diagnostics=gnu", "MAIN.JCP", "NONE.JCP", stderr_ok=True)
+            self.assertEqual(r.rc, 1)
+            self.assertEqual(self.gnu_lines(r.err), [
+                ("MAIN.CPP", None, "error", "cannot be written: Is a directory"),
+                ("NONE.JCP", None, "error", "cannot be read: No such file or directory"),
+            ])
+
+
+class LineMarkers(unittest.TestCase):
+    def compile_error(self, cwd, cpp, *args):
+        p = subprocess.run(["c++", "-fsyntax-only", *args, cpp], cwd=cwd,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        self.assertNotEqual(p.returncode, 0)
+        return p.stdout.decode("utf-8", errors="replace")
+
+    def test_the_compiler_points_at_the_japanese_source(self):
+        if not shutil.which("c++"):
+            self.skipTest("c++ is not installed")
+        with e2e.Case() as c:
+            c.write("inc/UTIL.JHP", "整数 値; // value\n")
+            # A deliberate error on line 5 of the source.
+            c.write("MAIN.JCP", "//INCLUDE=inc\n#include \"UTIL.JHP\"\n整数 主() {\n"
+                    "    値 = 1;\n    return 値 +;\n}\n")
+            self.assertEqual(c.run("--header-names=include", "MAIN.JCP").rc, 0)
+            log = self.compile_error(c.src, "MAIN.CPP", "-Iinc")
+            self.assertRegex(log, r"(?m)^MAIN\.CPP:5:\d+: error")
+            for name in ("MAIN.CPP", "inc/util.hpp"):
+                os.remove(c.path(name))
+            self.assertEqual(c.run("--header-names=include", "--line-markers", "MAIN.JCP").rc, 0)
+            self.assertTrue(c.read("MAIN.CPP").startswith(b'#line 1 "MAIN.JCP"\r\n'))
+            self.assertTrue(c.read("inc/util.hpp").startswith(b'#line 1 "UTIL.JHP"\r\n'))
+            log = self.compile_error(c.src, "MAIN.CPP", "-Iinc")
+            self.assertRegex(log, r"(?m)^MAIN\.JCP:5:\d+: error")
+            # Under an output directory, the marker names the source as seen from there.
+            r = c.run("--header-names=include", "--line-markers", "-o", "out", "MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertTrue(c.read("out/MAIN.CPP").startswith(b'#line 1 "../MAIN.JCP"\r\n'))
+            self.assertTrue(c.read("out/inc/util.hpp").startswith(
+                b'#line 1 "../../inc/UTIL.JHP"\r\n'))
+            log = self.compile_error(c.path("out"), "MAIN.CPP", "-Iinc")
+            self.assertRegex(log, r"(?m)^\.\./MAIN\.JCP:5:\d+: error")
 
 
 class NameMap(unittest.TestCase):

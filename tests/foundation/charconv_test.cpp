@@ -464,6 +464,46 @@ TEST(CharConv, TheHintTakesUtf8JapaneseOnly) {
         EXPECT_EQ(charconv::LooksLikeUtf8(c.sText.data(), c.sText.size()), c.bHint) << c.sText;
 }
 
+// The first byte above ASCII is found wherever it lies, whole blocks being passed over first.
+TEST(CharConv, TheHintFindsTheFirstCharacterAnywhere) {
+    const struct {
+        std::string s;
+        bool bHint;
+    } kCases[] = {{u8"を\n", true}, {"\x89\xa1\n", false}, {"\xE3\x81\n", false}};
+    for (size_t k : {0, 1, 7, 8, 255, 256, 257, 511, 512, 1000, 4096}) {
+        const std::string sAscii(k, 'x');
+        for (const auto& c : kCases) {
+            const std::string s = sAscii + c.s + sAscii;
+            EXPECT_EQ(charconv::LooksLikeUtf8(s.data(), s.size()), c.bHint)
+                << k << " " << testing::PrintToString(c.s);
+        }
+    }
+}
+
+TEST(CharConv, Utf8CharacterLengths) {
+    const struct {
+        std::string s;
+        int iLen;
+    } kCases[] = {
+        {u8"é", 2},
+        {u8"を", 3},
+        {u8"😀", 4},
+        {u8"\U0010FFFF", 4},
+        {"\xE3\x82", 0},
+        {"\xF0\x9F\x98", 0},
+        {"x", -1},
+        {"\x80\x80", -1},
+        {"\xC1\xBF", -1},
+        {"\xE0\x9F\xBF", -1},     // overlong
+        {"\xED\xA0\x80", -1},     // a surrogate
+        {"\xF4\x90\x80\x80", -1}, // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", -1},
+        {"\xE3\x82x", -1},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(charconv::Utf8Len(c.s.data(), c.s.size()), c.iLen) << testing::PrintToString(c.s);
+}
+
 TEST(CharConv, TheLocaleDecidesTheMessageCharset) {
     struct Case {
         const char *szLcAll, *szLcCtype, *szLang;

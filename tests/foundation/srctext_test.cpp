@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "foundation/buflen.h"
+#include "foundation/charconv.h"
+#include "foundation/dosfile.h"
+#include "foundation/runstat.h"
+#include "foundation/str00.h"
 #include "testutil.h"
 
 namespace {
@@ -150,6 +156,135 @@ TEST(SrcText, FilesThatCanNotBeRead) {
     // A read that fails (here at the first byte) leaves no line.
     EXPECT_EQ(Text.SendFileName("/proc/self/mem"), -2);
     EXPECT_EQ(Text.GetLineSum(), 0);
+}
+
+using RUN = testutil::CHARSETRUN;
+
+// A file in another charset gives the lines its Shift JIS form gives: the text rules apply to
+// the converted text, whatever the bytes of the charset (UTF-16 writes a line feed as two).
+TEST(SrcText, ConvertedFilesGiveTheLinesOfTheirShiftJisForm) {
+    TempDir dir;
+    const std::string kCases[] = {
+        "\x90\xae\x90\x94 \x89\xa1; // x\r\n\x83\x66\x81\x5b\x83\x5e\r\n",
+        "a\rb\r\nc\nd",
+        "\x82\xa0\r\r\n\x82\xa2\r",
+        std::string("a\0\x82\xa0\r\nb", 7),
+        "a\r\nb\x1A\x82\xa0\r\n", // a Ctrl-Z ends the text
+        std::string(70000, 'x') + "\r\n\x8a\xbf",
+        "",
+    };
+    for (const char* szCharset : {"utf-8", "utf-16le", "euc-jp"}) {
+        for (const std::string& sSjis : kCases) {
+            SCOPED_TRACE(std::string(szCharset) + " " +
+                         testing::PrintToString(sSjis.substr(0, 20)));
+            RUN Run(szCharset);
+            WriteFile("T.JCP", Run.Out(sSjis));
+            SRCTEXT Text;
+            ASSERT_EQ(Text.SendFileName("T.JCP", &Run.Charset), 0);
+            EXPECT_EQ(LinesOf(Text), Read(sSjis));
+            EXPECT_EQ(Text.GetHead(), "");
+        }
+    }
+}
+
+TEST(SrcText, AByteOrderMarkIsTakenOffForTheOutput) {
+    TempDir dir;
+    RUN Run("utf-8");
+    WriteFile("T.JCP", u8"\uFEFF//INCLUDE=inc\r\n\uFEFF\r\n");
+    SRCTEXT Text;
+    ASSERT_EQ(Text.SendFileName("T.JCP", &Run.Charset), 0);
+    // Line 1 begins with the directive; a mark further on is text like any other.
+    ASSERT_EQ(Text.GetLineSum(), 2);
+    EXPECT_EQ(std::string(Text.GetLine(1)), "//INCLUDE=inc\n");
+    const std::string sHead = Text.GetHead();
+    EXPECT_EQ(std::string(Text.GetLine(2)), sHead + "\n");
+    EXPECT_EQ(Run.Out(sHead), u8"\uFEFF");
+    // Without one, and read as Shift JIS, there is none.
+    WriteFile("T.JCP", u8"//INCLUDE=inc\r\n");
+    ASSERT_EQ(Text.SendFileName("T.JCP", &Run.Charset), 0);
+    EXPECT_EQ(Text.GetHead(), "");
+    WriteFile("T.JCP", u8"\uFEFFx\r\n");
+    ASSERT_EQ(Text.SendFileName("T.JCP"), 0);
+    EXPECT_EQ(Text.GetHead(), "");
+    EXPECT_EQ(std::string(Text.GetLine(1)), u8"\uFEFFx\n");
+}
+
+TEST(SrcText, BytesThatDoNotConvertLeaveNoLine) {
+    TempDir dir;
+    RUN Run("utf-8");
+    SRCTEXT Text;
+    WriteFile("T.JCP", "a\r\nb\r\n");
+    ASSERT_EQ(Text.SendFileName("T.JCP", &Run.Charset), 0);
+    WriteFile("T.JCP", "a\r\nb\rc\xff\r\n");
+    EXPECT_EQ(Text.SendFileName("T.JCP", &Run.Charset), -4);
+    EXPECT_EQ(Text.GetConvStatus(), -1);
+    EXPECT_EQ(Text.GetConvLine(), 3);
+    EXPECT_EQ(Text.GetLineSum(), 0);
+    std::filesystem::create_directory("sub");
+    EXPECT_EQ(Text.SendFileName("sub", &Run.Charset), -1);
+    EXPECT_EQ(Text.SendFileName("NONE.JCP", &Run.Charset), -1);
+}
+
+// What a reader of _szFile gets through OpenTextIn, line by line; "(none)" for no stream.
+std::string ReadIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported) {
+    FILE* fp = OpenTextIn(_szFile, npCharset, bReported);
+    if (!fp) return "(none)";
+    std::string s;
+    char szLine[RECBUF];
+    STR strLine(sizeof szLine, szLine);
+    while (Read(strLine, fp) == 0)
+        s += szLine;
+    dos::fclose(fp);
+    return s;
+}
+
+// What a reader of a configuration file gets: the file as it stands, or converted; a
+// conversion that fails is reported with its file and line.
+TEST(SrcText, TextFilesOfOtherReadersInTheRunsCharset) {
+    TempDir dir;
+    WriteFile("K.CFG", "\x90\xae\x90\x94,int\r\n\xF0\x40,x\r\n\x1A\r\n");
+    WriteFile("U.CFG", u8"整数,int\r\n😀,smile\r\n");
+    bool bReported = true;
+    EXPECT_EQ(ReadIn("K.CFG", nullptr, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
+    EXPECT_FALSE(bReported);
+    {
+        // Shift JIS beside converted sources: the table keeps the codes it holds.
+        RUN Sjis("shift_jis");
+        EXPECT_EQ(ReadIn("K.CFG", &Sjis.Charset, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
+        EXPECT_EQ(Sjis.Gaiji.GetChar(0xF040), 0xE000u);
+        EXPECT_EQ(Sjis.Gaiji.SendChar(0x1F600), 0xF041) << "the next code for an emoji";
+    }
+    RUN Utf8("utf-8");
+    EXPECT_EQ(ReadIn("U.CFG", &Utf8.Charset, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,smile\n");
+    EXPECT_EQ(Utf8.Gaiji.GetChar(0xF040), 0x1F600u);
+    // A file that can't be read is the caller's to report.
+    testutil::StdoutCapture Out;
+    RunStatReset();
+    EXPECT_EQ(ReadIn("NONE.CFG", &Utf8.Charset, bReported), "(none)");
+    EXPECT_FALSE(bReported);
+    EXPECT_EQ(ReadIn("K.CFG", &Utf8.Charset, bReported), "(none)");
+    EXPECT_TRUE(bReported);
+    EXPECT_EQ(Out.Stop(), "K.CFG(1):invalid UTF-8\n");
+    EXPECT_EQ(RunFailures(), RF_READ);
+    RunStatReset();
+}
+
+TEST(SrcText, WhyAFileDidNotConvert) {
+    const struct {
+        int iStatus;
+        const char* szMessage;
+    } kCases[] = {
+        {-1, "inc/a.jhp(7):invalid EUC-JP\n"},
+        {-2, "inc/a.jhp(7):more than 1880 characters without a Shift JIS form in the run\n"},
+        {-3, "inc/a.jhp(7):EUC-JP text that would not be written back as read\n"},
+    };
+    for (const auto& c : kCases) {
+        testutil::StdoutCapture Out;
+        ReportConvErr("inc/a.jhp", c.iStatus, 7, "EUC-JP");
+        EXPECT_EQ(Out.Stop(), c.szMessage);
+    }
+    EXPECT_EQ(RunFailures(), RF_READ);
+    RunStatReset();
 }
 
 } // namespace

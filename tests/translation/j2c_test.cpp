@@ -25,7 +25,7 @@ const SJCHAR SjTable[] = {
     {"合", 0x8D87}, {"山", 0x8E52}, {"算", 0x8E5A}, {"釈", 0x8EDF}, {"数", 0x9094}, {"整", 0x90AE},
     {"値", 0x926C}, {"注", 0x928D}, {"長", 0x92B7}, {"定", 0x92E8}, {"点", 0x935F}, {"日", 0x93FA},
     {"付", 0x9574}, {"方", 0x95FB}, {"未", 0x96A2}, {"両", 0x97BC}, {"加", 0x89C1}, {"＃", 0x8194},
-    {"”", 0x8168},  {"．", 0x8144},
+    {"”", 0x8168},  {"．", 0x8144}, {"表", 0x955C}, {"／", 0x815E},
 };
 
 int Utf8Len(unsigned char c) {
@@ -255,6 +255,72 @@ TEST_F(J2CTest, UnreadableDictionaryCountsAsNotFound) {
     const auto [sOut, sPrinted] = Run(Sj("個数 = 0;\n"), &Broken);
     EXPECT_EQ(sOut, "Count = 0;\n");
     EXPECT_EQ(sPrinted.rfind("Dic File Open Err 3 ", 0), 0u) << sPrinted;
+}
+
+// Each line without the option and with it: kept, a literal stands as it is, its words are not
+// looked up, and no marker in it begins the comment.
+TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
+    const std::string sDecl = "int Count = \"a//b\";";
+    struct Case {
+        std::string sLine, sDefault, sDefaultPrinted, sKept, sKeptPrinted;
+    } kCases[] = {
+        {Sj("個数 = \"個数\";\n"), "Count = \"Count\";\n", "", Sj("Count = \"個数\";\n"), ""},
+        {Sj("あいう = \"データ\";\n"), Sj("ｱｲｳ = \"ﾃﾞｰﾀ\";\n"),
+         Undefined("あいう") + Undefined("データ"), Sj("ｱｲｳ = \"データ\";\n"), Undefined("あいう")},
+        // A marker inside a literal, an escaped quote before it.
+        {Sj("s = \"//\"; 個数 = 1;\n"), Sj("s = \"//\"; 個数 = 1;\n"), "",
+         "s = \"//\"; Count = 1;\n", ""},
+        {Sj("f(\"a\\\"// 個数\"); 個数++; // c\n"), Sj("f(\"a\\\"// 個数\"); 個数++; // c\n"), "",
+         Sj("f(\"a\\\"// 個数\"); Count++;// c\n"), ""},
+        // A declaration: the comment after the literal gives way to the variable's name.
+        {Sj("整数 個数 = \"a//b\"; // Count\n"),
+         "int Count = \"a" + std::string(27, ' ') + Sj("//  個数\n"), "",
+         sDecl + std::string(41 - sDecl.size(), ' ') + Sj("//  個数\n"), ""},
+        // Full-width delimiters stay in a literal; outside it they go to half width.
+        {Sj("x　=　\"　，\"; // c\n"), "x = \" ,\"; // c\n", "", Sj("x = \"　，\"; // c\n"), ""},
+        {Sj("個数　=　\"　\"　+　'，'　+　個数;　// 注，\n"),
+         Sj("Count = \" \" + ',' + Count;// 注,\n"), "",
+         Sj("Count = \"　\" + '，' + Count;// 注,\n"), ""},
+        // Character literals; 表 ends in 0x5C, which escapes no quote.
+        {Sj("c = '個'; d = '\\''; 個数 = 0;\n"), Sj("c = '個'; d = '\\''; Count = 0;\n"),
+         Undefined("個"), Sj("c = '個'; d = '\\''; Count = 0;\n"), ""},
+        {Sj("s = \"表\"; 個数 = 0;\n"), Sj("s = \"表\"; Count = 0;\n"), Undefined("表"),
+         Sj("s = \"表\"; Count = 0;\n"), ""},
+        {Sj("s = u8R\"x( )\" 個数 )x\" + 個数;\n"), "s = u8R\"x( )\" Count )x\" + Count;\n", "",
+         Sj("s = u8R\"x( )\" 個数 )x\" + Count;\n"), ""},
+        // A ' in a number opens no literal.
+        {Sj("x = 1'000 + 個数;    // n\n"), "x = 1'000 + Count;   // n\n", "",
+         "x = 1'000 + Count;   // n\n", ""},
+        // Program text after a literal still goes to half width.
+        {Sj("\"a\" + ｆｏｏ;\n"), "\"a\" + foo;\n", "", "\"a\" + foo;\n", ""},
+        // A literal without its end runs to the line end, blanks and all.
+        {Sj("s = \"個数  \n"), "s = \"Count\n", "", Sj("s = \"個数  \n"), ""},
+        // An include line's header name is no literal; "#include" in a literal is no include
+        // line.
+        {"#include \"DATA.JHP\" // \"x\"\n", "#include \"data.hpp\" // \"x\"\n", "",
+         "#include \"data.hpp\" // \"x\"\n", ""},
+        {"s = \"#include \\\"A.JHP\\\"\";\n", "s = \"#include \\\"a.hpp\\\"\";\n", "",
+         "s = \"#include \\\"A.JHP\\\"\";\n", ""},
+    };
+    std::vector<J2CCASE> vDefault, vKept;
+    for (const Case& c : kCases) {
+        vDefault.push_back({c.sLine, c.sDefault, c.sDefaultPrinted});
+        vKept.push_back({c.sLine, c.sKept, c.sKeptPrinted});
+    }
+    Check(vDefault);
+    testutil::KeepLiterals Kept;
+    Check(vKept);
+}
+
+// A full-width ／／ begins a comment as without the option, before a literal too; the comment
+// goes to half width as ever.
+TEST_F(J2CTest, KeptLiteralsAfterAFullWidthMarkerAreComment) {
+    ASSERT_TRUE(testutil::LoadKugiri(Dir, " ;=/\"'\r\n\x81\x40\x81\x5E\r\n")); // 　／
+    testutil::KeepLiterals Kept;
+    Check({
+        {Sj("個数 = 1;  ／／ \"個数　\" 注\n"), Sj("Count = 1; // \"個数 \" 注\n"), ""},
+        {Sj("個数 = \"／／\";  ／／ 注\n"), Sj("Count = \"／／\"; // 注\n"), ""},
+    });
 }
 
 } // namespace

@@ -131,6 +131,23 @@ TEST_F(WordStrTest, OverlongFirstLineKeepsTabNewlineAndTheSecondLine) {
     }
 }
 
+TEST_F(WordStrTest, DelimitersInAnotherCharset) {
+    testutil::CHARSETRUN Utf8("utf-8");
+    testutil::WriteFile(tmp / "KUGIRI.CFG", u8" ;\r\n　，\r\n");
+    WORDSTR clsLoader;
+    ASSERT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), &Utf8.Charset), 0);
+    // 日付　型，値;x
+    EXPECT_EQ(Split("\x93\xFA\x95\x74\x81\x40\x8C\x5E\x81\x43\x92\x6C;x"),
+              Words({"\x93\xFA\x95\x74", "\x8C\x5E", "\x92\x6C", "x"}));
+    // Bytes that are no UTF-8 are reported, and the sets stay.
+    testutil::WriteFile(tmp / "KUGIRI.CFG", "\x81\x40\r\n");
+    testutil::StdoutCapture clsOut;
+    EXPECT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), &Utf8.Charset), -1);
+    EXPECT_EQ(clsOut.Stop(), tmp / "KUGIRI.CFG(1):invalid UTF-8\n");
+    EXPECT_EQ(Split("a;b"), Words({"a", "b"}));
+    RunStatReset();
+}
+
 TEST_F(WordStrTest, MissingFileKeepsTheSets) {
     Load({" "});
     testutil::StdoutCapture clsOut;
@@ -267,7 +284,7 @@ TEST_F(WordStrTest, NoScratchMemory) {
     EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
 }
 
-// The design ended the program here; the string keeps the words cut before, and the run's
+// This used to end the program; the string keeps the words cut before, and the run's
 // status says that names may have been missed.
 TEST_F(WordStrTest, NoMemoryForAWordIsReportedAndTheWordsSoFarStay) {
     Load({" "});
