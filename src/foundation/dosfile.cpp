@@ -391,9 +391,13 @@ std::string TempTemplate(const std::string& sTarget) {
     return sTarget.substr(0, iName) + "." + std::string(szName, n) + ".XXXXXX";
 }
 
+// Read once: the program never sets it, and reading it means setting it twice.
 mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
     return mask;
 }
 
@@ -500,8 +504,21 @@ int WriteWhole(const char* szPath, const std::string& sText) {
     return CommitTemp(fp, szPath);
 }
 
-bool ReadWhole(const char* szPath, std::string& sText) {
+int OpenRead(const char* szPath, struct stat& st) {
     const int fd = ::open(OsPath(szPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int iErrno = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = iErrno;
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadWhole(const char* szPath, std::string& sText) {
+    struct stat st;
+    const int fd = OpenRead(szPath, st);
     if (fd < 0) return false;
     char Buf[65536];
     ssize_t r;

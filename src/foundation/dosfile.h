@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace dos {
@@ -83,6 +84,9 @@ void DropTemp(const std::string& sTemp);
 void RemoveTempFiles();
 // sText as the whole content of szPath, in binary mode through OpenTemp and CommitTemp; 0 or -1.
 int WriteWhole(const char* szPath, const std::string& sText);
+// szPath (through OsPath) opened for reading, and what fstat says of it in st: the descriptor,
+// or -1 with errno set (a directory can't be read: EISDIR).
+int OpenRead(const char* szPath, struct stat& st);
 // The whole file szPath (through OsPath) into sText, appended; false with errno set (a directory
 // can't be read: EISDIR).
 bool ReadWhole(const char* szPath, std::string& sText);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
@@ -142,24 +143,21 @@ int SRCTEXT::SendConverted(const char* _szFile, charconv::CHARSET& Charset) {
 int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
     Clear();
     if (npCharset) return SendConverted(_szFile, *npCharset);
-    FILE* fp = dos::fopen(_szFile, "rb");
-    if (!fp) return -1;
+    struct stat st;
+    const int fd = dos::OpenRead(_szFile, st);
+    if (fd < 0) return -1;
     // Room for the text at its largest (every byte a line end of its own, "\n" and a
     // terminator): it is never moved while it grows, and the part not written costs nothing.
     // The lines' places for lines of 16 bytes on average, so that they are rarely moved either.
-    struct stat st;
-    if (::fstat(fileno(fp), &st) == 0 && st.st_size > 0) {
+    if (st.st_size > 0) {
         Room(2 * static_cast<size_t>(st.st_size) + 2);
         iStart.reserve(static_cast<size_t>(st.st_size) / 16 + 2);
     }
-    for (bool bEnd = false; !bEnd;) {
-        const size_t n = std::fread(szChunk, 1, sizeof szChunk, fp);
-        if (n == 0) break;
-        bEnd = TakeText(szChunk, n);
-    }
-    const bool bError = std::ferror(fp) != 0;
-    const int iClose = dos::fclose(fp);
-    if (bError) {
+    ssize_t n = 0;
+    for (bool bEnd = false; !bEnd && (n = dos::ReadSome(fd, szChunk, sizeof szChunk)) > 0;)
+        bEnd = TakeText(szChunk, static_cast<size_t>(n));
+    const int iClose = ::close(fd);
+    if (n < 0) {
         Clear();
         return -2;
     }
