@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -493,6 +495,19 @@ class REDOMIRROR {
     void Reset() {
         bValid = false;
         Names.clear();
+        if (fdAppend >= 0) ::close(fdAppend);
+        fdAppend = -1;
+    }
+    // While the run alone changes the database, a record is appended through a descriptor kept
+    // open for the run rather than one opened for each record. AddRedoRecord's result.
+    int Append(const char* szRedoCheckDB, const char* _szFile) {
+        if (fdAppend < 0)
+            fdAppend = ::open(dos::OsPath(szRedoCheckDB).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const std::string sRec = std::string(_szFile) + "\r\n";
+        dos::NoteWritten(szRedoCheckDB);
+        if (fdAppend >= 0 && dos::WriteAll(fdAppend, sRec.data(), sRec.size())) return 0;
+        RunFail(RF_WORKFILE);
+        return 1;
     }
     bool IsCurrent(const char* szRedoCheckDB) const {
         if (dos::Remembers()) return bValid;
@@ -542,6 +557,7 @@ class REDOMIRROR {
     bool bValid = false;
     struct stat stFile = {};
     std::unordered_set<std::string> Names;
+    int fdAppend = -1;
 };
 
 REDOMIRROR& RedoMirror() {
@@ -550,6 +566,7 @@ REDOMIRROR& RedoMirror() {
 }
 
 void RemoveRedoCheckDB() {
+    RedoMirror().Reset();
     std::unique_ptr<char[]> szRedoCheckDB(new char[PATHBUF]());
     GetRedoCheckDBName(szRedoCheckDB.get());
     if (*szRedoCheckDB.get()) dos::remove(szRedoCheckDB.get());
@@ -563,6 +580,9 @@ int MainProc(const char* szFile, const char* szCfgDir, charconv::GAIJI& Gaiji) {
     OutputsReset();
     dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
     RedoMirror().Reset();
+    // Messages held for a pipe are converted when written out: those of the last source go out
+    // while its own codes for characters without a Shift JIS form still stand.
+    std::fflush(stdout);
     Gaiji = charconv::GAIJI();
     const CHARSETSCOPE RunCharsets(Gaiji);
     // Before the first working file is made and until the last is removed: the run's own
@@ -712,7 +732,8 @@ int CheckRedo(const char* _szFile) {
         Mirror.Load(fp, strRec, Buf->szRedoCheckDB);
     }
     if (Mirror.Has(_szFile)) return 1;
-    const int iResult = AddRedoRecord(Buf->szRedoCheckDB, "at", _szFile, strRec);
+    const int iResult = dos::Remembers() ? Mirror.Append(Buf->szRedoCheckDB, _szFile)
+                                         : AddRedoRecord(Buf->szRedoCheckDB, "at", _szFile, strRec);
     return Mirror.Added(Buf->szRedoCheckDB, iResult, _szFile);
 }
 

@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -104,6 +107,21 @@ REGISTRY& Registry() {
     return open;
 }
 
+// A new output is first a file without a name (O_TMPFILE) in its directory, named only when it
+// is put in place: one directory entry made instead of a name made and then renamed, and nothing
+// left behind by a run killed in any way. Where the file system has no such files, or the
+// output exists and is replaced, the file has a temporary name from the start.
+struct UNNAMED {
+    int fd;
+    std::string sTarget;
+};
+using UNNAMEDS = std::unordered_map<FILE*, UNNAMED>;
+
+UNNAMEDS& Unnamed() {
+    static UNNAMEDS open;
+    return open;
+}
+
 // The names of the temporary files again, in slots that a signal handler can walk without
 // allocating: a slot is filled before it is linked in or marked used, taken before its file is
 // made and given back once the file is renamed or removed. Slots are reused, never freed.
@@ -115,7 +133,7 @@ struct TEMPSLOT {
 };
 TEMPSLOT* volatile npTempSlots = nullptr;
 
-// A slot holding sTemplate, to be handed to mkostemp.
+// A slot holding sTemplate, to be handed to MakeTemp.
 TEMPSLOT* TakeTempSlot(const std::string& sTemplate) {
     TEMPSLOT* p = npTempSlots;
     while (p && (p->bUsed || p->iRoom <= sTemplate.size()))
@@ -136,6 +154,7 @@ void GiveTempSlot(const std::string& sTemp) {
 
 // Closes fp; a temporary file that is not put in place is removed, never left behind.
 int CloseRegistered(FILE* fp, const std::string& sTemp) {
+    Unnamed().erase(fp);
     const int iResult = ::fclose(fp);
     DropTemp(sTemp);
     return iResult;
@@ -391,14 +410,75 @@ std::string TempTemplate(const std::string& sTarget) {
     return sTarget.substr(0, iName) + "." + std::string(szName, n) + ".XXXXXX";
 }
 
-// Read once: the program never sets it, and reading it means setting it twice.
-mode_t CurrentUmask() {
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
+// Fills the template's XXXXXX with fresh letters until Make(name) makes a file of that name
+// (Make's result: -1 with errno EEXIST asks for another name).
+template <class MAKE> int WithFreshName(char* szTemplate, MAKE Make) {
+    static const char szLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static uint64_t iState = [] {
+        uint64_t iSeed = 0;
+        if (::getrandom(&iSeed, sizeof iSeed, GRND_NONBLOCK) != sizeof iSeed)
+            iSeed = static_cast<uint64_t>(::time(nullptr)) * 1000003u ^ ::getpid();
+        return iSeed | 1;
     }();
-    return mask;
+    char* npX = szTemplate + std::strlen(szTemplate) - std::strlen("XXXXXX");
+    for (int iTry = 0; iTry < 100; iTry++) {
+        for (int i = 0; i < 6; i++) {
+            iState ^= iState << 13; // xorshift: O_EXCL makes a name guessed by another harmless
+            iState ^= iState >> 7;
+            iState ^= iState << 17;
+            npX[i] = szLetters[iState % (sizeof szLetters - 1)];
+        }
+        const int r = Make(static_cast<const char*>(szTemplate));
+        if (r >= 0 || errno != EEXIST) return r;
+    }
+    return -1;
+}
+
+// Makes the file as mkostemp does, but with the mode a new file gets (0666 less the umask)
+// rather than 0600, so that no second call has to change it.
+int MakeTemp(char* szTemplate) {
+    return WithFreshName(szTemplate, [](const char* szName) {
+        return ::open(szName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
+}
+
+// A descriptor of a file without a name is named through its link in /proc.
+int OpenUnnamed(const std::string& sTarget) {
+    static const bool bProcFd = ::access("/proc/self/fd", X_OK) == 0;
+    if (!bProcFd) return -1;
+    const size_t iSlash = sTarget.rfind('/');
+    const std::string sDir = iSlash == std::string::npos ? "."
+                             : iSlash == 0               ? "/"
+                                                         : sTarget.substr(0, iSlash);
+    return ::open(sDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+int LinkUnnamed(int fd, const char* szName) {
+    const std::string sProc = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, sProc.c_str(), AT_FDCWD, szName, AT_SYMLINK_FOLLOW);
+}
+
+// The stream of a new temporary file; the descriptor is closed when none can be made.
+FILE* TempStream(int fd, bool bText) {
+    FILE* fp = bText ? TextStream(fd, 'w') : ::fdopen(fd, "wb");
+    if (!fp && !bText) ::close(fd);
+    return fp;
+}
+
+// fp out of the registers, as it is closed.
+UNNAMED Unregister(FILE* fp) {
+    Registry().erase(fp);
+    auto it = Unnamed().find(fp);
+    if (it == Unnamed().end()) return UNNAMED{-1, std::string()};
+    UNNAMED u = it->second;
+    Unnamed().erase(it);
+    return u;
+}
+
+// Whether fp's bytes all reached its file.
+bool Flushed(FILE* fp) {
+    return std::fflush(fp) == 0 && !std::ferror(fp);
 }
 
 } // namespace
@@ -439,18 +519,26 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
     if (!bText && std::strcmp(szMode, "wb")) return nullptr;
     const std::string sTarget = WriteTarget(szPath);
     if (Unwritable(sTarget)) return nullptr;
+    struct stat st;
+    if (Stat(sTarget, st) != 0) {
+        if (const int fd = OpenUnnamed(sTarget); fd >= 0) {
+            FILE* fp = TempStream(fd, bText);
+            if (!fp) return nullptr;
+            Registry().emplace(fp, std::string());
+            Unnamed().emplace(fp, UNNAMED{fd, sTarget});
+            return fp;
+        }
+    }
     TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(sTarget));
-    const int fd = ::mkostemp(npSlot->szName, O_CLOEXEC);
+    const int fd = MakeTemp(npSlot->szName);
     const std::string sTemp = npSlot->szName;
     if (fd < 0) {
         GiveTempSlot(sTemp);
         return nullptr;
     }
-    ::fchmod(fd, 0666 & ~CurrentUmask()); // as a new file gets it, not mkstemp's 0600
     NoteMade(sTemp);
-    FILE* fp = bText ? TextStream(fd, 'w') : ::fdopen(fd, "wb");
+    FILE* fp = TempStream(fd, bText);
     if (!fp) {
-        if (!bText) ::close(fd);
         ::unlink(sTemp.c_str());
         NoteRemoved(sTemp);
         GiveTempSlot(sTemp);
@@ -461,6 +549,19 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
 }
 
 int CommitTemp(FILE* fp, const char* szPath) {
+    auto it = Unnamed().find(fp);
+    if (it != Unnamed().end() && Flushed(fp)) {
+        const std::string sTarget = WriteTarget(szPath);
+        if (LinkUnnamed(it->second.fd, sTarget.c_str()) == 0) {
+            Unregister(fp);
+            NoteMade(sTarget);
+            if (::fclose(fp) == 0) return 0;
+            ::unlink(sTarget.c_str());
+            NoteRemoved(sTarget);
+            return -1;
+        }
+        // Made meanwhile by another run: replaced by rename, as an output that was there.
+    }
     std::string sTemp;
     if (SealTemp(fp, sTemp) != 0) return -1;
     return PlaceTemp(sTemp, szPath);
@@ -469,7 +570,19 @@ int CommitTemp(FILE* fp, const char* szPath) {
 int SealTemp(FILE* fp, std::string& sTemp) {
     auto it = Registry().find(fp);
     sTemp = it == Registry().end() ? std::string() : it->second;
-    if (it != Registry().end()) Registry().erase(it);
+    const UNNAMED u = Unregister(fp);
+    if (u.fd >= 0 && Flushed(fp)) {
+        TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(u.sTarget));
+        const int iLink = WithFreshName(
+            npSlot->szName, [&](const char* szName) { return LinkUnnamed(u.fd, szName); });
+        sTemp = npSlot->szName;
+        if (iLink != 0) {
+            GiveTempSlot(sTemp);
+            sTemp.clear();
+        } else {
+            NoteMade(sTemp);
+        }
+    }
     if (::fclose(fp) == 0 && !sTemp.empty()) return 0;
     DropTemp(sTemp);
     return -1;
@@ -520,14 +633,24 @@ bool ReadWhole(const char* szPath, std::string& sText) {
     struct stat st;
     const int fd = OpenRead(szPath, st);
     if (fd < 0) return false;
+    // A regular file is read straight into place and taken as it stood at the fstat, without a
+    // last read to see its end; a pipe or device is read until it says it has ended.
+    const size_t iSize = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+    const size_t iStart = sText.size();
+    sText.resize(iStart + iSize);
+    size_t iGot = 0;
+    ssize_t r = 0;
+    while (iGot < iSize && (r = ReadSome(fd, &sText[iStart + iGot], iSize - iGot)) > 0)
+        iGot += static_cast<size_t>(r);
+    sText.resize(iStart + iGot);
     char Buf[65536];
-    ssize_t r;
-    while ((r = ReadSome(fd, Buf, sizeof Buf)) > 0)
-        sText.append(Buf, static_cast<size_t>(r));
+    if (iSize == 0)
+        while ((r = ReadSome(fd, Buf, sizeof Buf)) > 0)
+            sText.append(Buf, static_cast<size_t>(r));
     const int iErrno = errno;
     ::close(fd);
     errno = iErrno;
-    return r == 0;
+    return r >= 0;
 }
 
 // The bytes lie in a file of memory, so that the text stream reads them as it reads any file.

@@ -153,8 +153,12 @@ int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
         Room(2 * static_cast<size_t>(st.st_size) + 2);
         iStart.reserve(static_cast<size_t>(st.st_size) / 16 + 2);
     }
+    // A regular file ends where fstat said, without a last read to see it.
+    const off_t iSize = S_ISREG(st.st_mode) && st.st_size > 0 ? st.st_size : -1;
+    off_t iGot = 0;
     ssize_t n = 0;
-    for (bool bEnd = false; !bEnd && (n = dos::ReadSome(fd, szChunk, sizeof szChunk)) > 0;)
+    for (bool bEnd = false;
+         !bEnd && iGot != iSize && (n = dos::ReadSome(fd, szChunk, sizeof szChunk)) > 0; iGot += n)
         bEnd = TakeText(szChunk, static_cast<size_t>(n));
     const int iClose = ::close(fd);
     if (n < 0) {
