@@ -355,8 +355,9 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     charconv::CHARSET* npCharset = Charsets().Input.get();
-    // Written under a temporary name beside the output and put in its place when complete, so
-    // that no reader sees half an output and a run stopped midway leaves the previous one.
+    // Written as a file of its own beside the output (without a name, or under a temporary one)
+    // and put in its place when complete, so that no reader sees half an output and a run
+    // stopped midway leaves the previous one.
     FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wb") : nullptr;
     if (!Sys100) return Nandeka(Buf.szCppFile);
     std::unique_ptr<MEMTEXT> Lines(npCharset ? new MEMTEXT() : nullptr);
@@ -663,10 +664,9 @@ namespace {
         return -1;
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
-    // one, and the previous output stays. The records the dictionaries hold back are written
-    // first, so that a write that fails is known here as when every record was written at once.
-    KataDic.Flush();
-    HensuDic.Flush();
+    // one, and the previous output stays. The records the dictionaries hold back need not be
+    // written first: the output pass finds every name in the records held in memory, and the
+    // file is read only after a write of it has failed, which this has then already said.
     if ((RunFailures() & RF_WORKFILE) || !Buf.bOwned) return -1;
     return OutputPass(Buf, szFile, KataDic, HensuDic);
 }
