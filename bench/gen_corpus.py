@@ -6,7 +6,8 @@ and variable names, the headers they include, and the configuration beside the e
     DIR/src/MAIN.JCP                            the source (--lines lines)
     DIR/src/inc/PARTn.JHP                       --headers headers, found through //INCLUDE=inc
 
---decls names are declared in the sources (an eighth of them types), and the constant
+--decls names are declared in the sources (an eighth of them types; a quarter shared out among
+the headers, or --header-decls in each header), and the constant
 dictionaries hold a tenth as many types and a fifth as many variables; --dict N makes them as
 large as for N names, the entries past --decls being only in the dictionaries (the sources stay
 the same bytes). Every file is CR LF,
@@ -201,6 +202,7 @@ def main():
     ap.add_argument("--lines", type=int, default=100_000)
     ap.add_argument("--decls", type=int, default=2_000)
     ap.add_argument("--headers", type=int, default=6)
+    ap.add_argument("--header-decls", type=int, default=None)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--dict", type=int, default=None)
     args = ap.parse_args()
@@ -221,6 +223,8 @@ def main():
 
     head_decls = args.decls // 4
     per_header = head_decls // max(1, args.headers)
+    if args.header_decls is not None:
+        per_header = args.header_decls
     headers = [case.header(n, per_header) for n in range(1, args.headers + 1)]
     main_lines = case.main(args.lines, args.decls - per_header * args.headers, args.headers)
     # Entries only the dictionaries hold, made after the sources so that those stay the same.

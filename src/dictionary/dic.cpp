@@ -1,5 +1,7 @@
-// JC_DIC: the dictionary store. Records are written to the dictionary file, which every write
-// opens and closes again; reads answer from the file's mirror while it holds what the file holds.
+// JC_DIC: the dictionary store. Records are appended to the dictionary file through a stream
+// that stays open and buffers them: the run's working files are its own, so the file needs them
+// only when something reads it, and every read of the file flushes the stream first. Reads
+// answer from the file's mirror while it holds what the file holds.
 #include "dictionary/dic.h"
 
 #include <algorithm>
@@ -86,16 +88,10 @@ void MakeRec(char* szRec, const char* _szKataJ, const char* _szKataC, const char
     szRec[iLen] = '\n';
 }
 
-// The dictionary file that appending keeps open between records, and its dictionary. One at a
-// time: a run adds its records in long stretches to one dictionary.
-const JC_DIC* pAppender = nullptr;
-FILE* SysAppend = nullptr;
-
-void CloseAppend() {
-    // A close of all streams may have closed it already.
-    if (SysAppend && dos::IsOpen(SysAppend)) dos::fclose(SysAppend);
-    SysAppend = nullptr;
-    pAppender = nullptr;
+// The dictionaries that exist, so that a close of all streams can close their appenders first.
+std::vector<JC_DIC*>& Dictionaries() {
+    static std::vector<JC_DIC*> Dics;
+    return Dics;
 }
 
 // Eight bytes at a time, mixed by multiplying: keys are short Japanese names.
@@ -174,7 +170,7 @@ void DICMIRROR::Finish() {
         Drop();
         return;
     }
-    if (2 * (iTaken + 1) > Index.size()) Grow();
+    if (4 * (iTaken + 1) > Index.size()) Grow();
     const uint32_t dwHash = HashOf(sKey);
     SLOT& Slot = Index[Place(dwHash, sKey)];
     if (Slot.iAt != FREE) return;
@@ -187,7 +183,9 @@ void DICMIRROR::Finish() {
     iTaken++;
 }
 
-// Twice the places; the field 0s in the index all differ, so each takes the first free place.
+// Twice the places, at most a quarter of them taken, so that a search for a name the dictionary
+// lacks (most words, in the type dictionary) meets a free place within a probe or two. The field
+// 0s in the index all differ, so each takes the first free place.
 void DICMIRROR::Grow() {
     std::vector<SLOT> Old(Index.empty() ? 64 : 2 * Index.size(), SLOT{0, FREE});
     Old.swap(Index);
@@ -201,40 +199,12 @@ void DICMIRROR::Grow() {
     }
 }
 
-[[gnu::always_inline]] inline size_t DICMIRROR::Place(uint32_t dwHash,
-                                                      std::string_view sKey) const {
-    const size_t iMask = Index.size() - 1;
-    for (size_t i = dwHash & iMask;; i = (i + 1) & iMask) {
-        const SLOT& Slot = Index[i];
-        if (Slot.iAt == FREE) return i;
-        const char* npEntry = Fields.data() + Slot.iAt;
-        if (Slot.dwHash == dwHash && static_cast<uint8_t>(npEntry[sizeof(int)]) == sKey.size() &&
-            std::memcmp(npEntry + ENTRYHEAD, sKey.data(), sKey.size()) == 0)
-            return i;
-    }
-}
-
 DICKEY::DICKEY(const char* szKey) : sKey(szKey), dwHash(HashOf(sKey)) {}
 
 DICKEY::DICKEY(const char* p, size_t n) : sKey(p, n), dwHash(HashOf(sKey)) {}
 
-int DICMIRROR::Find(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const {
-    if (!Index.empty()) {
-        const SLOT& Slot = Index[Place(Key.dwHash, Key.sKey)];
-        if (Slot.iAt != FREE) {
-            const char* npEntry = Fields.data() + Slot.iAt;
-            int iRec;
-            std::memcpy(&iRec, npEntry, sizeof iRec);
-            if (iRec >= iLimit) return -1;
-            const uint8_t iKeyLen = static_cast<uint8_t>(npEntry[sizeof iRec]);
-            const uint8_t iValueLen = static_cast<uint8_t>(npEntry[sizeof iRec + 1]);
-            sValue = std::string_view(npEntry + ENTRYHEAD + iKeyLen, iValueLen);
-            bValue = npEntry[sizeof iRec + 2] != 0;
-            return iRec;
-        }
-    }
-    // The record still growing comes after every finished one.
-    if (Tail.empty()) return -1;
+int DICMIRROR::FindTail(const DICKEY& Key, int iLimit, std::string_view& sValue,
+                        bool& bValue) const {
     const int iTail = static_cast<int>(Recs.size());
     if (iTail >= iLimit || FieldAt(Tail.c_str()) != Key.sKey) return -1;
     const char* npValue = FieldStart(Tail.c_str(), 1);
@@ -250,7 +220,8 @@ const std::string* DICMIRROR::Rec(int i) const {
     return nullptr;
 }
 
-JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
+JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), SysAppend(nullptr), szRec() {
+    Dictionaries().push_back(this);
     STR strDicFile(PATHBUF, szDicFile);
     const char* szTmp = WorkPrefix();
     const char* szName = dos::tmpnam(nullptr);
@@ -274,11 +245,15 @@ JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), szRec() {
 }
 
 void CloseDicFiles() {
-    CloseAppend();
+    for (JC_DIC* npDic : Dictionaries())
+        npDic->CloseAppend();
 }
 
 JC_DIC::~JC_DIC() {
-    if (pAppender == this) CloseAppend();
+    // Nothing reads the file any more: its last records go with it, reported or not.
+    if (SysAppend && dos::IsOpen(SysAppend)) dos::fclose(SysAppend);
+    auto& Dics = Dictionaries();
+    Dics.erase(std::find(Dics.begin(), Dics.end(), this));
     if (*szDicFile) dos::remove(szDicFile);
 }
 
@@ -321,37 +296,50 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
 
     // The file stays open for the next record, and is opened again when a close of all streams
     // has closed it meanwhile.
-    if (pAppender != this || !dos::IsOpen(SysAppend)) {
-        CloseAppend();
+    if (!SysAppend || !dos::IsOpen(SysAppend)) {
         SysAppend = OpenDic(szDicFile, "at");
         if (!SysAppend) {
             // The run goes on without the record, and writes no output (runstat).
             WorkFileErr("Dic File Open Err 2 %s\n", szDicFile);
+            CloseDicFiles(); // not among the streams counted
             printf("close files %d\n", dos::fcloseall());
             return -1;
         }
-        pAppender = this;
     }
     SysDic = SysAppend;
     const bool bWritten = WriteRec(strRec) == 0;
-    if (!bWritten) WorkFileErr("Write Err (%s)\n", szDicFile);
-    // The file holds the record when SendData returns. A flush that fails is reported as the
-    // close that failed used to be; after a failure the next record opens the file afresh.
-    const int iResult = std::fflush(SysAppend);
-    if (iResult != 0) {
-        WorkFileErr("Close Err (%s)\n", szDicFile);
-        Mirror.Drop();
-    }
-    if (!bWritten || iResult != 0) CloseAppend();
     iEntrySum++;
+    if (bWritten) return 0;
+    // After a failure the next record opens the file afresh.
+    WorkFileErr("Write Err (%s)\n", szDicFile);
+    dos::fclose(SysAppend);
+    SysAppend = nullptr;
+    return -1;
+}
+
+// A flush that fails is reported as the close that failed used to be; the next record opens the
+// file afresh.
+int JC_DIC::Flush() {
+    if (!SysAppend || !dos::IsOpen(SysAppend)) {
+        SysAppend = nullptr;
+        return 0;
+    }
+    if (std::fflush(SysAppend) == 0) return 0;
+    WorkFileErr("Close Err (%s)\n", szDicFile);
+    Mirror.Drop();
+    dos::fclose(SysAppend);
+    SysAppend = nullptr;
+    return -1;
+}
+
+int JC_DIC::CloseAppend() {
+    const int iResult = Flush();
+    if (SysAppend) dos::fclose(SysAppend);
+    SysAppend = nullptr;
     return iResult;
 }
 
-int JC_DIC::SearchDicC(const DICKEY& Key, std::string_view& sKataC) {
-    if (Mirror.IsValid() && iEntrySum > 0) {
-        bool bValue;
-        return Mirror.Find(Key, iEntrySum, sKataC, bValue);
-    }
+int JC_DIC::SearchFile(const DICKEY& Key, std::string_view& sKataC) {
     std::memset(szKataC, 0, sizeof szKataC);
     const int i = SearchDicC(std::string(Key.sKey).c_str(), szKataC);
     sKataC = szKataC;
@@ -371,6 +359,7 @@ int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
             *_szKataC = '\0';
         return i;
     }
+    Flush();
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
         WorkFileErr("Dic File Open Err 3 %s\n", szDicFile);
@@ -404,6 +393,7 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
         std::memcpy(_szRec, pRec->data(), pRec->size());
         return 0;
     }
+    Flush();
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
         WorkFileErr("Dic File Open Err 5 %s\n", szDicFile);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -25,12 +26,13 @@ struct DICKEY {
     uint32_t dwHash;
 };
 
-// The mirror of a dictionary file: the bytes written to it successfully, as the text-stream
+// The mirror of a dictionary file: the bytes written to it (or to the stream that holds them
+// back for it) successfully, as the text-stream
 // reader gives them back (a Ctrl-Z ends the file for every reader), cut into records as Read
 // cuts lines (at a line feed or after 255 bytes), with an index from field 0 to the first
 // record that carries it. Searches and record reads answer from it instead of reading the file
 // from its first record. It is dropped for good as soon as it may differ from the file: when
-// the file could not be created or appended, or a write or close failed; the file itself is
+// the file could not be created or appended, or a write, flush or close failed; the file itself is
 // read from then on. A file changed by another program during a run is the one case where the
 // answers differ from reading the file: the mirror still holds what this dictionary wrote (and
 // records go on into the file as it was when appending opened it).
@@ -47,8 +49,16 @@ class DICMIRROR {
     // n bytes in memory form that reached the file (Write never writes a zero byte).
     void Append(const char* p, size_t n);
     // The first record below iLimit whose field 0 is the key, or -1. Found: bValue whether the
-    // record has a field 1, and sValue that field.
-    int Find(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const;
+    // record has a field 1, and sValue that field. Here, so that a line's words are looked up
+    // without a call each.
+    int Find(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const {
+        if (!Index.empty()) {
+            const SLOT& Slot = Index[Place(Key.dwHash, Key.sKey)];
+            if (Slot.iAt != FREE) return Entry(Slot.iAt, iLimit, sValue, bValue);
+        }
+        // The record still growing comes after every finished one.
+        return Tail.empty() ? -1 : FindTail(Key, iLimit, sValue, bValue);
+    }
     // Record i as Read delivers it, or null when the file ends before it.
     const std::string* Rec(int i) const;
 
@@ -68,7 +78,44 @@ class DICMIRROR {
 
     void Finish();
     // The place of field 0 sKey with hash dwHash, or the free place where it would go.
-    size_t Place(uint32_t dwHash, std::string_view sKey) const;
+    size_t Place(uint32_t dwHash, std::string_view sKey) const {
+        const size_t iMask = Index.size() - 1;
+        for (size_t i = dwHash & iMask;; i = (i + 1) & iMask) {
+            const SLOT& Slot = Index[i];
+            if (Slot.iAt == FREE) return i;
+            if (Slot.dwHash != dwHash) continue;
+            const char* npEntry = Fields.data() + Slot.iAt;
+            if (static_cast<uint8_t>(npEntry[sizeof(int)]) == sKey.size() &&
+                SameBytes(npEntry + ENTRYHEAD, sKey.data(), sKey.size()))
+                return i;
+        }
+    }
+    // Whether the n bytes at a and b are equal: names are short, and a call of memcmp costs more
+    // than comparing them here, eight bytes at a time.
+    static bool SameBytes(const char* a, const char* b, size_t n) {
+        for (; n >= 8; n -= 8, a += 8, b += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y) return false;
+        }
+        for (; n > 0; --n)
+            if (*a++ != *b++) return false;
+        return true;
+    }
+    // Find's answer for the entry at iAt in Fields.
+    int Entry(uint32_t iAt, int iLimit, std::string_view& sValue, bool& bValue) const {
+        const char* npEntry = Fields.data() + iAt;
+        int iRec;
+        std::memcpy(&iRec, npEntry, sizeof iRec);
+        if (iRec >= iLimit) return -1;
+        const uint8_t iKeyLen = static_cast<uint8_t>(npEntry[sizeof iRec]);
+        const uint8_t iValueLen = static_cast<uint8_t>(npEntry[sizeof iRec + 1]);
+        sValue = std::string_view(npEntry + ENTRYHEAD + iKeyLen, iValueLen);
+        bValue = npEntry[sizeof iRec + 2] != 0;
+        return iRec;
+    }
+    int FindTail(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const;
     void Grow();
 
     bool bValid = true;
@@ -76,7 +123,7 @@ class DICMIRROR {
     std::deque<std::string> Recs; // finished records; a deque never moves them
     std::string Fields;           // the records of the index, described one after the other
     std::string Tail;             // the last record while it may still grow (no line feed yet)
-    std::vector<SLOT> Index;      // open addressing, a power of two places, at most half taken
+    std::vector<SLOT> Index;      // open addressing, a power of two places, at most a quarter taken
     size_t iTaken = 0;
 };
 
@@ -84,8 +131,8 @@ class DICMIRROR {
 // end); empty when the record ends first.
 std::string_view RecField(const char* _szRec, int _iField);
 
-// Closes the dictionary file that appending keeps open between records (it holds every record
-// already), so that a close of all streams after it counts only the others.
+// Closes the dictionary files that appending keeps open, each flushed first (a failure reported
+// as Flush reports it), so that a close of all streams after it counts only the others.
 void CloseDicFiles();
 
 class JC_DIC {
@@ -101,31 +148,43 @@ class JC_DIC {
     int ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset = nullptr);
     // Appends "J,C[,comment]\n"; -1 when the file cannot be opened (reported, with every stream
     // of the run closed, as when this ended the program; now the run goes on without the
-    // record and writes no output) or written. The file stays
-    // open for the next record, and holds each record when this returns. Names of any length: a
-    // record that would pass 255 bytes with its line end is cut between characters, its comment
-    // first, then the names.
+    // record and writes no output) or written. The file stays open for the next record, which
+    // the stream may hold back until Flush. Names of any length: a record that would pass 255
+    // bytes with its line end is cut between characters, its comment first, then the names.
     int SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment);
+    // Puts every record held back into the file, as each read of the file does first. 0; -1
+    // when that failed: reported as a failed close of the file, which is read from then on.
+    int Flush();
     // Index of the first record whose field 0 is _szKey, its field 1 written into _szKataC
     // (WORDBUF bytes, zero-filled: no terminator is written); -1 when none.
     int SearchDicC(const char* _szKey, char* _szKataC);
     // The same search, field 1 given as the text it leaves in the receiver; the view is valid
     // until the dictionary changes.
-    int SearchDicC(const DICKEY& Key, std::string_view& sKataC);
+    int SearchDicC(const DICKEY& Key, std::string_view& sKataC) {
+        bool bValue;
+        if (Mirror.IsValid() && iEntrySum > 0) return Mirror.Find(Key, iEntrySum, sKataC, bValue);
+        return SearchFile(Key, sKataC);
+    }
     int GetEntrySum();
     // Record _iEntry with its newline into _szRec (RECBUF bytes); -1 when there is none.
     int GetRec(char* _szRec, int _iEntry);
 
   private:
+    // SearchDicC by reading the file.
+    int SearchFile(const DICKEY& Key, std::string_view& sKataC);
     int GetField(int _iFieldEntry, const char* _szRec, char* _szData);
     // Writes strRec (over szRec) to the open file and keeps its bytes in the mirror. 0 or -1.
     int WriteRec(const STR& strRec);
     // Closes the file; a failed close drops the mirror. The result of the close.
     int CloseDic();
+    // Flush, then closes the appending stream. Flush's result.
+    int CloseAppend();
+    friend void CloseDicFiles();
 
     int iEntrySum;
     char szDicFile[PATHBUF];
     FILE* SysDic;
+    FILE* SysAppend; // open for appending between records; null while closed
     char szRec[RECBUF];
     char szKataC[WORDBUF]; // the receiver of a search by the file
     DICMIRROR Mirror;

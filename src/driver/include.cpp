@@ -36,13 +36,14 @@ FILE* OpenDataFile(const char* szDataFile, const char* szMode) {
     return fp;
 }
 
-void CloseDataFile(FILE* fp, const char* szDataFile) {
-    if (dos::fclose(fp) != 0) {
-        const int iErrno = errno;
-        std::printf("Close Err (%s)\n", szDataFile);
-        Gnu(DK_ERROR, szDataFile, 0, WithReason("close failed", iErrno));
-        RunFail(RF_WORKFILE);
-    }
+// True when closed.
+bool CloseDataFile(FILE* fp, const char* szDataFile) {
+    if (dos::fclose(fp) == 0) return true;
+    const int iErrno = errno;
+    std::printf("Close Err (%s)\n", szDataFile);
+    Gnu(DK_ERROR, szDataFile, 0, WithReason("close failed", iErrno));
+    RunFail(RF_WORKFILE);
+    return false;
 }
 
 // True when the last character of sz is a '\' or '/': a trail byte 0x5C of a double-byte
@@ -82,7 +83,7 @@ INCLUDE::INCLUDE() : iPathEntrySum(0), szDataFile(), SysData(nullptr) {
     STR strDataFile(PATHBUF, szDataFile);
     strDataFile << sDataFile.c_str();
     SysData = OpenDataFile(szDataFile, "wt");
-    if (SysData) CloseDataFile(SysData, szDataFile);
+    bMirror = SysData && CloseDataFile(SysData, szDataFile);
     SysData = nullptr;
 }
 
@@ -102,7 +103,10 @@ int INCLUDE::SendPathInf(const char* _szPath) {
     if (!bSeparator) strPath + "/";
     strPath + "\n";
     SysData = OpenDataFile(szDataFile, "at");
-    if (!SysData) return -1;
+    if (!SysData) {
+        bMirror = false;
+        return -1;
+    }
     if (Write(strPath, SysData) != 0) {
         const int iErrno = errno;
         std::printf("INCLUDE::SendPathInf\n");
@@ -110,15 +114,36 @@ int INCLUDE::SendPathInf(const char* _szPath) {
         dos::fclose(SysData);
         SysData = nullptr;
         RunFail(RF_WORKFILE);
+        bMirror = false;
         return -1;
     }
     ++iPathEntrySum;
-    CloseDataFile(SysData, szDataFile);
+    const std::string sRec(szPath.get(), std::strlen(szPath.get()) - 1);
+    bMirror = CloseDataFile(SysData, szDataFile) && bMirror &&
+              sRec.find_first_of("\n\x1a") == std::string::npos;
     SysData = nullptr;
+    Dirs.push_back(sRec);
     return 0;
 }
 
 int INCLUDE::GetFullPath(char* _szFullPath, const char* _szIncludeFile) {
+    if (!bMirror || iPathEntrySum == 0) return SearchFile(_szFullPath, _szIncludeFile);
+    std::unique_ptr<char[]> szCandidate(new char[PATHBUF]());
+    STR strCandidate(PATHBUF, szCandidate.get());
+    dos::ffblk DirEntry;
+    // The name as written first, so a bare name is looked for in the current directory.
+    for (size_t i = 0; i <= Dirs.size(); ++i) {
+        const char* szDir = i == 0 ? "" : Dirs[i - 1].c_str();
+        if (!MakeCandidate(strCandidate, szDir, _szIncludeFile)) continue;
+        if (dos::findfirst(szCandidate.get(), &DirEntry, FINDFILE) != 0) continue;
+        STR strFullPath(PATHBUF, _szFullPath);
+        strFullPath << szCandidate.get();
+        return 0;
+    }
+    return -1;
+}
+
+int INCLUDE::SearchFile(char* _szFullPath, const char* _szIncludeFile) {
     SysData = OpenDataFile(szDataFile, "rt");
     if (!SysData) return -1;
     std::unique_ptr<SEARCHBUF> Buf(new SEARCHBUF());

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "foundation/buflen.h"
 
@@ -19,7 +21,15 @@ class INCLUDE {
     int GetFullPath(char* _szFullPath, const char* _szIncludeFile);
 
   private:
+    // The search by the records as read from the file.
+    int SearchFile(char* _szFullPath, const char* _szIncludeFile);
+
     int iPathEntrySum;
     char szDataFile[PATHBUF];
     FILE* SysData;
+    // The records as the file holds them, without their line ends, while every one was written
+    // and reads back as written (no line feed or Ctrl-Z in it): a search with records answers
+    // from here. One without any still opens the file, so that a lost file is reported.
+    std::vector<std::string> Dirs;
+    bool bMirror = true;
 };

@@ -11,6 +11,7 @@
 
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
+#include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
 #include "foundation/report.h"
 #include "foundation/runstat.h"
@@ -76,7 +77,10 @@ std::string PathUnder(const char* szDir, const char* szPath) {
 int MakeParents(const std::string& sPath) {
     for (size_t i = sPath.find('/', 1); i != std::string::npos; i = sPath.find('/', i + 1)) {
         const std::string sDir = dos::OsPath(sPath.substr(0, i).c_str());
+        struct stat st;
+        if (dos::Stat(sDir, st) == 0) continue; // mkdir would find it there
         if (::mkdir(sDir.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+        dos::NoteMade(sDir);
     }
     return 0;
 }

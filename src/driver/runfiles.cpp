@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "foundation/dosfile.h"
+#include "foundation/fsmemo.h"
 
 namespace {
 
@@ -33,9 +34,8 @@ void NoteInput(const char* szFile, bool bHeader) {
     if (!Noted.insert(sPath).second) return;
     struct stat st;
     // A file that vanished since it was read is as new as can be: nothing is up to date with it.
-    const timespec tMtime = ::stat(sPath.c_str(), &st) == 0
-                                ? st.st_mtim
-                                : timespec{std::numeric_limits<time_t>::max(), 0};
+    const timespec tMtime =
+        dos::Stat(sPath, st) == 0 ? st.st_mtim : timespec{std::numeric_limits<time_t>::max(), 0};
     if (Later(tMtime, tNewest)) tNewest = tMtime;
     Inputs.push_back({std::move(sPath), bHeader, tMtime});
 }
@@ -62,6 +62,6 @@ const std::vector<std::string>& RunOutputs() {
 
 bool IsNewerThanInputs(const char* szOutput) {
     struct stat st;
-    if (::stat(dos::OsPath(szOutput).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (dos::Stat(dos::OsPath(szOutput), st) != 0 || !S_ISREG(st.st_mode)) return false;
     return Later(st.st_mtim, tNewest);
 }

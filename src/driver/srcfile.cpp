@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
+#include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
 #include "foundation/report.h"
 #include "foundation/runstat.h"
@@ -203,10 +206,10 @@ const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyByt
                                 JC_DIC& HensuDic, INCLUDE& Include) {
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
         const char* szRec = Buf.Text.GetLine(iLine);
-        const int iActive = GetActiveBlockLen(szRec);
-        if (iActive == 0) continue;
         // Most lines hold no byte of either kind of keyword: one search passes over them.
         if (!std::strpbrk(szRec, sTypePassBytes.c_str())) continue;
+        const int iActive = GetActiveBlockLen(szRec);
+        if (iActive == 0) continue;
         if (!TakeIncludeLine(Buf, szRec, iActive)) {
             AddKataDic(szRec, szFile, iLine, KataDic);
             continue;
@@ -265,7 +268,7 @@ int Nandeka(const char* szName) {
 // or why szFile is none.
 std::string WhyNotRegular(const char* szFile) {
     struct stat st;
-    if (::stat(dos::OsPath(szFile).c_str(), &st) != 0) return std::strerror(errno);
+    if (dos::Stat(dos::OsPath(szFile), st) != 0) return std::strerror(errno);
     if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
     return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
 }
@@ -280,6 +283,10 @@ std::string LineMarker(const char* szCppFile, const char* szFile) {
     }
     return sMarker + "\"\n";
 }
+
+// The output's bytes on their way to the file: large writes, few of them. One for all levels:
+// an output pass never nests, since headers are met in the type pass.
+char szOutBuf[1 << 17];
 
 // A write of the output failed: the previous output stays (closing the temporary file removes
 // it). -1.
@@ -348,24 +355,34 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     charconv::CHARSET* npCharset = Charsets().Input.get();
-    // Written under a temporary name beside the output and put in its place when complete, so
-    // that no reader sees half an output and a run stopped midway leaves the previous one.
-    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0
-                       ? dos::OpenTemp(Buf.szCppFile, npCharset ? "wb" : "wt")
-                       : nullptr;
+    // Written as a file of its own beside the output (without a name, or under a temporary one)
+    // and put in its place when complete, so that no reader sees half an output and a run
+    // stopped midway leaves the previous one.
+    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wb") : nullptr;
     if (!Sys100) return Nandeka(Buf.szCppFile);
     std::unique_ptr<MEMTEXT> Lines(npCharset ? new MEMTEXT() : nullptr);
-    FILE* SysLines = Lines ? Lines->fp : Sys100;
-    if (!SysLines) return WriteFailed(Buf, Sys100);
-    if (RunOpt().bLineMarkers && Write(LineMarker(Buf.szCppFile, szFile), SysLines) != 0)
+    if (Lines && !Lines->fp) return WriteFailed(Buf, Sys100);
+    dos::TEXTOUT Out(fileno(Sys100), szOutBuf, sizeof szOutBuf);
+    const auto Put = [&](std::string_view s) {
+        return Lines ? std::fwrite(s.data(), 1, s.size(), Lines->fp) == s.size() : Out.Put(s);
+    };
+    if (RunOpt().bLineMarkers && !Put(LineMarker(Buf.szCppFile, szFile)))
         return WriteFailed(Buf, Sys100);
-    // One string for all lines: it keeps the capacity of the longest.
-    std::string sOutRec;
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
-        J2C(Buf.Text.GetLine(iLine), sOutRec, szFile, iLine, &KataDic, &HensuDic);
-        if (Buf.Text.IsLoneCr(iLine)) sOutRec.back() = '\r';
+        std::string_view sOutRec = J2C(Buf.Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic);
+        const bool bLoneCr = Buf.Text.IsLoneCr(iLine);
+        if (bLoneCr) sOutRec.remove_suffix(1);
         // A full disk fails every line after the first: one message.
-        if (Write(sOutRec, SysLines) != 0) return WriteFailed(Buf, Sys100);
+        if (!Put(sOutRec) || (bLoneCr && !Put("\r"))) return WriteFailed(Buf, Sys100);
+    }
+    // The last lines go as the close of a text stream writes them.
+    if (!Lines && !Out.Flush()) {
+        const int iErrno = errno;
+        std::printf("Close Err (%s)\n", Buf.szCppFile);
+        Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("close failed", iErrno));
+        RunFail(RF_WRITE);
+        dos::fclose(Sys100);
+        return -1;
     }
     if (Lines && WriteConverted(Buf, *npCharset, *Lines, Sys100) != 0) return -1;
     // A failed close can lose the last lines written, and a failed rename keeps the previous
@@ -471,10 +488,30 @@ bool AppendsReadBack(const char* szRedoCheckDB) {
 // The records of the database as this process last read or wrote them, with the file's state
 // then. While the file is as the run left it, a name is looked up here rather than in every
 // record at every include line, which made a run with many headers quadratic; the file is
-// still created and appended to as before, and read again whenever it changed.
+// still created and appended to as before, and read again whenever it changed. While the run
+// remembers what the file system said, the run alone changes the file: the records are taken
+// as they were written, without looking at the file again.
 class REDOMIRROR {
   public:
+    void Reset() {
+        bValid = false;
+        Names.clear();
+        if (fdAppend >= 0) ::close(fdAppend);
+        fdAppend = -1;
+    }
+    // While the run alone changes the database, a record is appended through a descriptor kept
+    // open for the run rather than one opened for each record. AddRedoRecord's result.
+    int Append(const char* szRedoCheckDB, const char* _szFile) {
+        if (fdAppend < 0)
+            fdAppend = ::open(dos::OsPath(szRedoCheckDB).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const std::string sRec = std::string(_szFile) + "\r\n";
+        dos::NoteWritten(szRedoCheckDB);
+        if (fdAppend >= 0 && dos::WriteAll(fdAppend, sRec.data(), sRec.size())) return 0;
+        RunFail(RF_WORKFILE);
+        return 1;
+    }
     bool IsCurrent(const char* szRedoCheckDB) const {
+        if (dos::Remembers()) return bValid;
         struct stat st;
         return bValid && State(szRedoCheckDB, st) && Same(st, stFile);
     }
@@ -492,18 +529,19 @@ class REDOMIRROR {
     int Started(const char* szRedoCheckDB, int iResult, const char* _szFile) {
         Names.clear();
         Names.insert(_szFile);
-        bValid = iResult == 0 && State(szRedoCheckDB, stFile);
+        bValid = iResult == 0 && (dos::Remembers() || State(szRedoCheckDB, stFile));
         return iResult;
     }
     bool Has(const char* _szFile) const { return Names.count(_szFile) != 0; }
     // After _szFile was appended; the mirror holds on only when the file grew by that record.
     int Added(const char* szRedoCheckDB, int iResult, const char* _szFile) {
+        Names.insert(_szFile);
+        bValid = bValid && iResult == 0;
+        if (!bValid || dos::Remembers()) return iResult;
         struct stat st;
         const off_t iRecord = static_cast<off_t>(std::strlen(_szFile) + 2); // with CR LF
-        bValid = bValid && iResult == 0 && State(szRedoCheckDB, st) &&
-                 st.st_size == stFile.st_size + iRecord;
+        bValid = State(szRedoCheckDB, st) && st.st_size == stFile.st_size + iRecord;
         if (bValid) stFile = st;
-        Names.insert(_szFile);
         return iResult;
     }
 
@@ -520,6 +558,7 @@ class REDOMIRROR {
     bool bValid = false;
     struct stat stFile = {};
     std::unordered_set<std::string> Names;
+    int fdAppend = -1;
 };
 
 REDOMIRROR& RedoMirror() {
@@ -528,6 +567,7 @@ REDOMIRROR& RedoMirror() {
 }
 
 void RemoveRedoCheckDB() {
+    RedoMirror().Reset();
     std::unique_ptr<char[]> szRedoCheckDB(new char[PATHBUF]());
     GetRedoCheckDBName(szRedoCheckDB.get());
     if (*szRedoCheckDB.get()) dos::remove(szRedoCheckDB.get());
@@ -540,11 +580,18 @@ int MainProc(const char* szFile, const char* szCfgDir, charconv::GAIJI& Gaiji) {
     RunFilesReset();
     OutputsReset();
     dos::ResetTmpnam(); // the names start at TMP1.$$$ in each run
+    RedoMirror().Reset();
+    // Messages held for a pipe are converted when written out: those of the last source go out
+    // while its own codes for characters without a Shift JIS form still stand.
+    std::fflush(stdout);
     Gaiji = charconv::GAIJI();
     const CHARSETSCOPE RunCharsets(Gaiji);
     // Before the first working file is made and until the last is removed: the run's own
     // directory for them.
     WORKDIR WorkDir;
+    // What the file system says is asked once in the run; the working files are noted as made
+    // and removed.
+    dos::FSMEMO Memo;
     JC_DIC KataDic;
     JC_DIC HensuDic;
     INCLUDE Include;
@@ -617,7 +664,9 @@ namespace {
         return -1;
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
-    // one, and the previous output stays.
+    // one, and the previous output stays. The records the dictionaries hold back need not be
+    // written first: the output pass finds every name in the records held in memory, and the
+    // file is read only after a write of it has failed, which this has then already said.
     if ((RunFailures() & RF_WORKFILE) || !Buf.bOwned) return -1;
     return OutputPass(Buf, szFile, KataDic, HensuDic);
 }
@@ -683,7 +732,8 @@ int CheckRedo(const char* _szFile) {
         Mirror.Load(fp, strRec, Buf->szRedoCheckDB);
     }
     if (Mirror.Has(_szFile)) return 1;
-    const int iResult = AddRedoRecord(Buf->szRedoCheckDB, "at", _szFile, strRec);
+    const int iResult = dos::Remembers() ? Mirror.Append(Buf->szRedoCheckDB, _szFile)
+                                         : AddRedoRecord(Buf->szRedoCheckDB, "at", _szFile, strRec);
     return Mirror.Added(Buf->szRedoCheckDB, iResult, _szFile);
 }
 

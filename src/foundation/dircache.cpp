@@ -195,11 +195,89 @@ const NAMES* Listing(const char* szDir) {
     return &Listing.Names;
 }
 
+// The listings of a run, by directory, and which directory each path of a lookup named.
+struct RUNLISTINGS {
+    bool bOn = false;
+    std::map<DIRID, NAMES> Listings;
+    std::unordered_map<std::string, DIRID> Dirs;
+};
+
+RUNLISTINGS& Run() {
+    static RUNLISTINGS* pRun = new RUNLISTINGS;
+    return *pRun;
+}
+
+// The run's listing of szDir, read at its first lookup; null where it can't be read.
+const NAMES* RunListing(const char* szDir) {
+    RUNLISTINGS& r = Run();
+    auto itDir = r.Dirs.find(szDir);
+    if (itDir == r.Dirs.end()) {
+        struct stat st;
+        if (::stat(szDir, &st) != 0) return nullptr;
+        const DIRID id(st.st_dev, st.st_ino);
+        auto [it, bNew] = r.Listings.try_emplace(id);
+        if (bNew && !ReadNames(szDir, &st, it->second)) {
+            r.Listings.erase(it);
+            return nullptr;
+        }
+        itDir = r.Dirs.emplace(szDir, id).first;
+    }
+    return &r.Listings[itDir->second];
+}
+
+// The directory of sPath as a lookup names it, and the name in it (empty for "/").
+void SplitPath(const std::string& sPath, std::string& sDir, std::string& sName) {
+    sName = sPath;
+    while (sName.size() > 1 && sName.back() == '/')
+        sName.pop_back();
+    const size_t iSlash = sName.rfind('/');
+    sDir = iSlash == std::string::npos ? "." : sName.substr(0, iSlash + 1);
+    if (iSlash != std::string::npos) sName.erase(0, iSlash + 1);
+}
+
 } // namespace
+
+void KeepRunListings(bool bOn) {
+    Run().Listings.clear();
+    Run().Dirs.clear();
+    Run().bOn = bOn;
+}
+
+int KnownEntry(const std::string& sPath) {
+    RUNLISTINGS& r = Run();
+    if (!r.bOn || r.Listings.empty()) return -1;
+    std::string sDir, sName;
+    SplitPath(sPath, sDir, sName);
+    if (sName.empty() || sName == "." || sName == "..") return -1;
+    const auto itDir = r.Dirs.find(sDir);
+    if (itDir == r.Dirs.end()) return -1;
+    const NAMES& Names = r.Listings[itDir->second];
+    const auto it = Names.find(FoldKey(sName));
+    return it != Names.end() && it->second.count(sName) ? 1 : 0;
+}
+
+void NoteEntry(const std::string& sPath, bool bMade) {
+    RUNLISTINGS& r = Run();
+    if (!r.bOn || r.Listings.empty()) return;
+    std::string sDir, sName;
+    SplitPath(sPath, sDir, sName);
+    if (sName.empty()) return;
+    // The directory as a lookup named it, or else as the system finds it.
+    const auto itDir = r.Dirs.find(sDir);
+    struct stat st;
+    if (itDir == r.Dirs.end() && ::stat(sDir.c_str(), &st) != 0) return;
+    const auto it =
+        r.Listings.find(itDir != r.Dirs.end() ? itDir->second : DIRID(st.st_dev, st.st_ino));
+    if (it == r.Listings.end()) return;
+    if (bMade)
+        AddName(it->second, sName);
+    else
+        DropName(it->second, sName);
+}
 
 std::string MatchInDir(const std::string& sDir, const std::string& sName) {
     const char* szDir = sDir.empty() ? "." : sDir.c_str();
-    const NAMES* pNames = Listing(szDir);
+    const NAMES* pNames = Run().bOn ? RunListing(szDir) : Listing(szDir);
     NAMES Fresh;
     if (!pNames && ReadNames(szDir, nullptr, Fresh)) pNames = &Fresh;
     if (!pNames) return std::string();

@@ -7,16 +7,20 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "foundation/buflen.h"
 #include "foundation/dircache.h"
+#include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
 
 namespace dos {
@@ -40,6 +44,57 @@ ssize_t ReadSome(int fd, char* p, size_t n) {
     return r;
 }
 
+TEXTOUT::TEXTOUT(int iFd, char* npBuf, size_t iRoom) : fd(iFd), npOut(npBuf), iSize(iRoom) {}
+
+// A piece that fits the buffer with every byte doubled goes in by a search and a copy for each
+// of its lines; a longer one in parts as the buffer fills.
+bool TEXTOUT::Put(const char* p, size_t n) {
+    if (iUsed + 2 * n > iSize && !Flush()) return false;
+    if (2 * n > iSize) return PutLong(p, n);
+    const char* npEnd = p + n;
+    char* npTo = npOut + iUsed;
+    while (p < npEnd) {
+        const char* npLf = static_cast<const char*>(std::memchr(p, '\n', npEnd - p));
+        const char* npTextEnd = npLf ? npLf : npEnd;
+        std::memcpy(npTo, p, npTextEnd - p);
+        npTo += npTextEnd - p;
+        p = npTextEnd;
+        if (!npLf) break;
+        *npTo++ = '\r';
+        *npTo++ = '\n';
+        ++p;
+    }
+    iUsed = static_cast<size_t>(npTo - npOut);
+    return true;
+}
+
+// The text between two LFs moves in one piece, or in several where it fills the buffer.
+bool TEXTOUT::PutLong(const char* p, size_t n) {
+    for (size_t i = 0; i < n;) {
+        const void* np = std::memchr(p + i, '\n', n - i);
+        const size_t iLf = np ? static_cast<size_t>(static_cast<const char*>(np) - p) : n;
+        while (i < iLf) {
+            if (iUsed == iSize && !Flush()) return false;
+            const size_t k = std::min(iLf - i, iSize - iUsed);
+            std::memcpy(npOut + iUsed, p + i, k);
+            iUsed += k;
+            i += k;
+        }
+        if (iLf == n) break;
+        if (iUsed + 2 > iSize && !Flush()) return false;
+        npOut[iUsed++] = '\r';
+        npOut[iUsed++] = '\n';
+        ++i;
+    }
+    return true;
+}
+
+bool TEXTOUT::Flush() {
+    const bool bWritten = WriteAll(fd, npOut, iUsed);
+    iUsed = 0;
+    return bWritten;
+}
+
 namespace {
 
 constexpr char CTRLZ = 0x1A;
@@ -49,6 +104,21 @@ using REGISTRY = std::unordered_map<FILE*, std::string>;
 
 REGISTRY& Registry() {
     static REGISTRY open;
+    return open;
+}
+
+// A new output is first a file without a name (O_TMPFILE) in its directory, named only when it
+// is put in place: one directory entry made instead of a name made and then renamed, and nothing
+// left behind by a run killed in any way. Where the file system has no such files, or the
+// output exists and is replaced, the file has a temporary name from the start.
+struct UNNAMED {
+    int fd;
+    std::string sTarget;
+};
+using UNNAMEDS = std::unordered_map<FILE*, UNNAMED>;
+
+UNNAMEDS& Unnamed() {
+    static UNNAMEDS open;
     return open;
 }
 
@@ -63,7 +133,7 @@ struct TEMPSLOT {
 };
 TEMPSLOT* volatile npTempSlots = nullptr;
 
-// A slot holding sTemplate, to be handed to mkostemp.
+// A slot holding sTemplate, to be handed to MakeTemp.
 TEMPSLOT* TakeTempSlot(const std::string& sTemplate) {
     TEMPSLOT* p = npTempSlots;
     while (p && (p->bUsed || p->iRoom <= sTemplate.size()))
@@ -84,6 +154,7 @@ void GiveTempSlot(const std::string& sTemp) {
 
 // Closes fp; a temporary file that is not put in place is removed, never left behind.
 int CloseRegistered(FILE* fp, const std::string& sTemp) {
+    Unnamed().erase(fp);
     const int iResult = ::fclose(fp);
     DropTemp(sTemp);
     return iResult;
@@ -186,31 +257,8 @@ ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
     TextFile* tf = static_cast<TextFile*>(cookie);
     // Room for a whole stdio buffer with its line ends doubled: one write for each.
     char out[2 * BUFSIZ];
-    size_t n = 0;
-    // The text between two LFs moves in one piece, or in several where it fills the buffer.
-    for (size_t i = 0; i < size;) {
-        const void* np = std::memchr(buf + i, '\n', size - i);
-        const size_t iLf = np ? static_cast<size_t>(static_cast<const char*>(np) - buf) : size;
-        while (i < iLf) {
-            if (n == sizeof out) {
-                if (!WriteAll(tf->fd, out, n)) return -1;
-                n = 0;
-            }
-            const size_t k = std::min(iLf - i, sizeof out - n);
-            std::memcpy(out + n, buf + i, k);
-            n += k;
-            i += k;
-        }
-        if (iLf == size) break;
-        if (n + 2 > sizeof out) {
-            if (!WriteAll(tf->fd, out, n)) return -1;
-            n = 0;
-        }
-        out[n++] = '\r';
-        out[n++] = '\n';
-        ++i;
-    }
-    if (!WriteAll(tf->fd, out, n)) return -1;
+    TEXTOUT Out(tf->fd, out, sizeof out);
+    if (!Out.Put(buf, size) || !Out.Flush()) return -1;
     return static_cast<ssize_t>(size);
 }
 
@@ -226,6 +274,25 @@ int TextClose(void* cookie) {
 bool IsDirectory(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& sPath) {
+    struct stat st;
+    return Lstat(sPath, st) == 0;
+}
+
+// Whether opening sPath for writing finds a file there (through a symbolic link too).
+bool IsThere(const std::string& sPath) {
+    struct stat st;
+    return Stat(sPath, st) == 0;
+}
+
+// sPath, opened for writing, was made (bNew) or only written to.
+void NoteWrite(const std::string& sPath, bool bNew) {
+    if (bNew)
+        NoteMade(sPath);
+    else
+        NoteWritten(sPath);
 }
 
 // A text stream over fd ('r' reading, else writing), which it closes; null on failure, fd closed.
@@ -253,8 +320,10 @@ FILE* OpenText(const std::string& sPath, char cMode) {
     int iFlags = O_RDONLY;
     if (cMode == 'w') iFlags = O_WRONLY | O_CREAT | O_TRUNC;
     if (cMode == 'a') iFlags = O_WRONLY | O_CREAT | O_APPEND;
+    const bool bNew = cMode != 'r' && !IsThere(sPath);
     int fd = ::open(sPath.c_str(), iFlags | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
+    if (cMode != 'r') NoteWrite(sPath, bNew);
     if (IsDirectory(fd)) {
         ::close(fd);
         return nullptr;
@@ -263,7 +332,10 @@ FILE* OpenText(const std::string& sPath, char cMode) {
 }
 
 FILE* OpenBinary(const std::string& sPath, const char* szMode) {
+    const bool bWrites = std::strcmp(szMode, "rb") != 0; // "wb", "r+b"
+    const bool bNew = bWrites && !IsThere(sPath);
     FILE* fp = ::fopen(sPath.c_str(), szMode);
+    if (fp && bWrites) NoteWrite(sPath, bNew);
     if (fp && IsDirectory(fileno(fp))) {
         ::fclose(fp);
         return nullptr;
@@ -272,11 +344,6 @@ FILE* OpenBinary(const std::string& sPath, const char* szMode) {
 }
 
 // ---- case-insensitive path lookup ----
-
-bool Exists(const std::string& sPath) {
-    struct stat st;
-    return ::lstat(sPath.c_str(), &st) == 0;
-}
 
 // Resolves the components of sPath (separators already '/') one by one; the first component
 // that has no match and everything after it are kept as written.
@@ -310,7 +377,7 @@ std::string Resolve(const std::string& sPath) {
 std::string WriteTarget(const char* szPath) {
     const std::string sPath = OsPath(szPath);
     struct stat st;
-    if (::lstat(sPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
+    if (Lstat(sPath, st) != 0 || !S_ISLNK(st.st_mode)) return sPath;
     char* szReal = ::realpath(sPath.c_str(), nullptr);
     if (!szReal) return sPath;
     const std::string sReal(szReal);
@@ -323,12 +390,12 @@ std::string WriteTarget(const char* szPath) {
 // errno says why not.
 bool Unwritable(const std::string& sTarget) {
     struct stat st;
-    if (::stat(sTarget.c_str(), &st) != 0) return false;
-    if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) {
+    if (Stat(sTarget, st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return true;
     }
-    return ::access(sTarget.c_str(), W_OK) != 0;
+    return Access(sTarget, W_OK) != 0;
 }
 
 // The template of a temporary name beside sTarget: ".NAME.XXXXXX", NAME cut between characters
@@ -343,10 +410,75 @@ std::string TempTemplate(const std::string& sTarget) {
     return sTarget.substr(0, iName) + "." + std::string(szName, n) + ".XXXXXX";
 }
 
-mode_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+// Fills the template's XXXXXX with fresh letters until Make(name) makes a file of that name
+// (Make's result: -1 with errno EEXIST asks for another name).
+template <class MAKE> int WithFreshName(char* szTemplate, MAKE Make) {
+    static const char szLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static uint64_t iState = [] {
+        uint64_t iSeed = 0;
+        if (::getrandom(&iSeed, sizeof iSeed, GRND_NONBLOCK) != sizeof iSeed)
+            iSeed = static_cast<uint64_t>(::time(nullptr)) * 1000003u ^ ::getpid();
+        return iSeed | 1;
+    }();
+    char* npX = szTemplate + std::strlen(szTemplate) - std::strlen("XXXXXX");
+    for (int iTry = 0; iTry < 100; iTry++) {
+        for (int i = 0; i < 6; i++) {
+            iState ^= iState << 13; // xorshift: O_EXCL makes a name guessed by another harmless
+            iState ^= iState >> 7;
+            iState ^= iState << 17;
+            npX[i] = szLetters[iState % (sizeof szLetters - 1)];
+        }
+        const int r = Make(static_cast<const char*>(szTemplate));
+        if (r >= 0 || errno != EEXIST) return r;
+    }
+    return -1;
+}
+
+// Makes the file as mkostemp does, but with the mode a new file gets (0666 less the umask)
+// rather than 0600, so that no second call has to change it.
+int MakeTemp(char* szTemplate) {
+    return WithFreshName(szTemplate, [](const char* szName) {
+        return ::open(szName, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
+}
+
+// A descriptor of a file without a name is named through its link in /proc.
+int OpenUnnamed(const std::string& sTarget) {
+    static const bool bProcFd = ::access("/proc/self/fd", X_OK) == 0;
+    if (!bProcFd) return -1;
+    const size_t iSlash = sTarget.rfind('/');
+    const std::string sDir = iSlash == std::string::npos ? "."
+                             : iSlash == 0               ? "/"
+                                                         : sTarget.substr(0, iSlash);
+    return ::open(sDir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+int LinkUnnamed(int fd, const char* szName) {
+    const std::string sProc = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, sProc.c_str(), AT_FDCWD, szName, AT_SYMLINK_FOLLOW);
+}
+
+// The stream of a new temporary file; the descriptor is closed when none can be made.
+FILE* TempStream(int fd, bool bText) {
+    FILE* fp = bText ? TextStream(fd, 'w') : ::fdopen(fd, "wb");
+    if (!fp && !bText) ::close(fd);
+    return fp;
+}
+
+// fp out of the registers, as it is closed.
+UNNAMED Unregister(FILE* fp) {
+    Registry().erase(fp);
+    auto it = Unnamed().find(fp);
+    if (it == Unnamed().end()) return UNNAMED{-1, std::string()};
+    UNNAMED u = it->second;
+    Unnamed().erase(it);
+    return u;
+}
+
+// Whether fp's bytes all reached its file.
+bool Flushed(FILE* fp) {
+    return std::fflush(fp) == 0 && !std::ferror(fp);
 }
 
 } // namespace
@@ -367,7 +499,7 @@ std::string SlashPath(const char* szPath) {
 std::string OsPath(const char* szPath) {
     const std::string sPath = SlashPath(szPath);
     struct stat st;
-    if (sPath.empty() || ::stat(sPath.c_str(), &st) == 0) return sPath;
+    if (sPath.empty() || Stat(sPath, st) == 0) return sPath;
     return Resolve(sPath);
 }
 
@@ -387,18 +519,28 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
     if (!bText && std::strcmp(szMode, "wb")) return nullptr;
     const std::string sTarget = WriteTarget(szPath);
     if (Unwritable(sTarget)) return nullptr;
+    struct stat st;
+    if (Stat(sTarget, st) != 0) {
+        if (const int fd = OpenUnnamed(sTarget); fd >= 0) {
+            FILE* fp = TempStream(fd, bText);
+            if (!fp) return nullptr;
+            Registry().emplace(fp, std::string());
+            Unnamed().emplace(fp, UNNAMED{fd, sTarget});
+            return fp;
+        }
+    }
     TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(sTarget));
-    const int fd = ::mkostemp(npSlot->szName, O_CLOEXEC);
+    const int fd = MakeTemp(npSlot->szName);
     const std::string sTemp = npSlot->szName;
     if (fd < 0) {
         GiveTempSlot(sTemp);
         return nullptr;
     }
-    ::fchmod(fd, 0666 & ~CurrentUmask()); // as a new file gets it, not mkstemp's 0600
-    FILE* fp = bText ? TextStream(fd, 'w') : ::fdopen(fd, "wb");
+    NoteMade(sTemp);
+    FILE* fp = TempStream(fd, bText);
     if (!fp) {
-        if (!bText) ::close(fd);
         ::unlink(sTemp.c_str());
+        NoteRemoved(sTemp);
         GiveTempSlot(sTemp);
         return nullptr;
     }
@@ -407,6 +549,19 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
 }
 
 int CommitTemp(FILE* fp, const char* szPath) {
+    auto it = Unnamed().find(fp);
+    if (it != Unnamed().end() && Flushed(fp)) {
+        const std::string sTarget = WriteTarget(szPath);
+        if (LinkUnnamed(it->second.fd, sTarget.c_str()) == 0) {
+            Unregister(fp);
+            NoteMade(sTarget);
+            if (::fclose(fp) == 0) return 0;
+            ::unlink(sTarget.c_str());
+            NoteRemoved(sTarget);
+            return -1;
+        }
+        // Made meanwhile by another run: replaced by rename, as an output that was there.
+    }
     std::string sTemp;
     if (SealTemp(fp, sTemp) != 0) return -1;
     return PlaceTemp(sTemp, szPath);
@@ -415,14 +570,29 @@ int CommitTemp(FILE* fp, const char* szPath) {
 int SealTemp(FILE* fp, std::string& sTemp) {
     auto it = Registry().find(fp);
     sTemp = it == Registry().end() ? std::string() : it->second;
-    if (it != Registry().end()) Registry().erase(it);
+    const UNNAMED u = Unregister(fp);
+    if (u.fd >= 0 && Flushed(fp)) {
+        TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(u.sTarget));
+        const int iLink = WithFreshName(
+            npSlot->szName, [&](const char* szName) { return LinkUnnamed(u.fd, szName); });
+        sTemp = npSlot->szName;
+        if (iLink != 0) {
+            GiveTempSlot(sTemp);
+            sTemp.clear();
+        } else {
+            NoteMade(sTemp);
+        }
+    }
     if (::fclose(fp) == 0 && !sTemp.empty()) return 0;
     DropTemp(sTemp);
     return -1;
 }
 
 int PlaceTemp(const std::string& sTemp, const char* szPath) {
-    if (::rename(sTemp.c_str(), WriteTarget(szPath).c_str()) == 0) {
+    const std::string sTarget = WriteTarget(szPath);
+    if (::rename(sTemp.c_str(), sTarget.c_str()) == 0) {
+        NoteRemoved(sTemp);
+        NoteMade(sTarget);
         GiveTempSlot(sTemp);
         return 0;
     }
@@ -433,6 +603,7 @@ int PlaceTemp(const std::string& sTemp, const char* szPath) {
 void DropTemp(const std::string& sTemp) {
     if (sTemp.empty()) return;
     ::unlink(sTemp.c_str());
+    NoteRemoved(sTemp);
     GiveTempSlot(sTemp);
 }
 
@@ -446,17 +617,40 @@ int WriteWhole(const char* szPath, const std::string& sText) {
     return CommitTemp(fp, szPath);
 }
 
-bool ReadWhole(const char* szPath, std::string& sText) {
+int OpenRead(const char* szPath, struct stat& st) {
     const int fd = ::open(OsPath(szPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int iErrno = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = iErrno;
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadWhole(const char* szPath, std::string& sText) {
+    struct stat st;
+    const int fd = OpenRead(szPath, st);
     if (fd < 0) return false;
+    // A regular file is read straight into place and taken as it stood at the fstat, without a
+    // last read to see its end; a pipe or device is read until it says it has ended.
+    const size_t iSize = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+    const size_t iStart = sText.size();
+    sText.resize(iStart + iSize);
+    size_t iGot = 0;
+    ssize_t r = 0;
+    while (iGot < iSize && (r = ReadSome(fd, &sText[iStart + iGot], iSize - iGot)) > 0)
+        iGot += static_cast<size_t>(r);
+    sText.resize(iStart + iGot);
     char Buf[65536];
-    ssize_t r;
-    while ((r = ReadSome(fd, Buf, sizeof Buf)) > 0)
-        sText.append(Buf, static_cast<size_t>(r));
+    if (iSize == 0)
+        while ((r = ReadSome(fd, Buf, sizeof Buf)) > 0)
+            sText.append(Buf, static_cast<size_t>(r));
     const int iErrno = errno;
     ::close(fd);
     errno = iErrno;
-    return r == 0;
+    return r >= 0;
 }
 
 // The bytes lie in a file of memory, so that the text stream reads them as it reads any file.
@@ -549,7 +743,10 @@ int ReadTextLine(FILE* fp, char* szBuf, int iSize, size_t& iText) {
 }
 
 int remove(const char* szPath) {
-    return ::remove(OsPath(szPath).c_str());
+    const std::string sPath = OsPath(szPath);
+    const int iResult = ::remove(sPath.c_str());
+    if (iResult == 0) NoteRemoved(sPath);
+    return iResult;
 }
 
 void RemoveTempFiles() {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace dos {
@@ -16,6 +18,26 @@ namespace dos {
 std::string OsPath(const char* szPath);
 // szPath with each '\' that is not a trail byte as '/', and nothing looked up.
 std::string SlashPath(const char* szPath);
+
+// Text written in DOS form, each LF as CR LF, to a file descriptor through the caller's buffer
+// of iRoom bytes (at least 2): what a text stream does, without stdio's work for each piece.
+class TEXTOUT {
+  public:
+    TEXTOUT(int iFd, char* npBuf, size_t iRoom);
+    // The n bytes at p; false when a write failed.
+    bool Put(const char* p, size_t n);
+    bool Put(std::string_view s) { return Put(s.data(), s.size()); }
+    // Writes what the buffer holds; false when that failed (the buffer is emptied either way).
+    bool Flush();
+
+  private:
+    bool PutLong(const char* p, size_t n);
+
+    int fd;
+    char* npOut;
+    size_t iSize;
+    size_t iUsed = 0;
+};
 
 // Opens through OsPath in one of the six modes above; null on failure or for another mode.
 FILE* fopen(const char* szPath, const char* szMode);
@@ -62,6 +84,9 @@ void DropTemp(const std::string& sTemp);
 void RemoveTempFiles();
 // sText as the whole content of szPath, in binary mode through OpenTemp and CommitTemp; 0 or -1.
 int WriteWhole(const char* szPath, const std::string& sText);
+// szPath (through OsPath) opened for reading, and what fstat says of it in st: the descriptor,
+// or -1 with errno set (a directory can't be read: EISDIR).
+int OpenRead(const char* szPath, struct stat& st);
 // The whole file szPath (through OsPath) into sText, appended; false with errno set (a directory
 // can't be read: EISDIR).
 bool ReadWhole(const char* szPath, std::string& sText);

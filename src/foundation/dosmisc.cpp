@@ -10,6 +10,7 @@
 
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
+#include "foundation/fsmemo.h"
 
 namespace dos {
 
@@ -19,7 +20,7 @@ int iTmpCounter = 0;
 
 bool NameExists(const char* szName) {
     struct stat st;
-    return ::stat(OsPath(szName).c_str(), &st) == 0;
+    return Stat(OsPath(szName), st) == 0;
 }
 
 int ReadByte() {

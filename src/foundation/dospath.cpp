@@ -9,6 +9,7 @@
 
 #include "foundation/dosfile.h"
 #include "foundation/dostime.h"
+#include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
 
 namespace dos {
@@ -75,13 +76,13 @@ int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {
 int findfirst(const char* path, ffblk* blk, int attrib) {
     const std::string sPath = OsPath(path);
     struct stat st;
-    if (::stat(sPath.c_str(), &st) != 0) return -1;
+    if (Stat(sPath, st) != 0) return -1;
     const bool bDir = S_ISDIR(st.st_mode);
     if (bDir && !(attrib & FA_DIREC)) return -1;
 
     std::memset(blk, 0, sizeof *blk);
     blk->ff_attrib = bDir ? FA_DIREC : FA_ARCH;
-    if (::access(sPath.c_str(), W_OK) != 0) blk->ff_attrib |= FA_RDONLY;
+    if (Access(sPath, W_OK) != 0) blk->ff_attrib |= FA_RDONLY;
     std::tm tmLocal;
     time_t tMod = st.st_mtime;
     if (::localtime_r(&tMod, &tmLocal)) {

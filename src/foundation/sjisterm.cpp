@@ -76,7 +76,8 @@ bool ConvertStdout(const charconv::GAIJI* npGaiji) {
     FILE* fp = fopencookie(&g_Converter, "w", io);
     if (!fp) return false;
     std::fflush(stdout);
-    setvbuf(fp, nullptr, _IOLBF, BUFSIZ);
+    // Buffered as the C library buffers standard output itself: by lines only on a terminal.
+    setvbuf(fp, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     stdout = fp;
     return true;
 }

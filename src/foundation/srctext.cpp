@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
@@ -44,9 +45,9 @@ SRCTEXT::SRCTEXT() : iStart(1, 0) {}
 SRCTEXT::~SRCTEXT() = default;
 
 void SRCTEXT::Clear() {
-    sText.clear();
+    iLen = 0;
     iStart.assign(1, 0);
-    LoneCrFLG.clear();
+    LoneCrLines.clear();
     bCrPending = false;
     sHead.clear();
     iConvStatus = iConvLine = 0;
@@ -59,16 +60,28 @@ bool SRCTEXT::TakeText(const char* p, size_t n) {
     return np != nullptr;
 }
 
+void SRCTEXT::Room(size_t n) {
+    if (iLen + n <= iCap) return;
+    const size_t iNew = std::max(2 * iCap, iLen + n);
+    std::unique_ptr<char[]> npNew(new char[iNew]);
+    if (iLen) std::memcpy(npNew.get(), npText.get(), iLen);
+    npText = std::move(npNew);
+    iCap = iNew;
+}
+
 void SRCTEXT::EndLine(bool bLoneCr) {
-    sText.append("\n", 2); // the line end and the terminator
-    iStart.push_back(sText.size());
-    LoneCrFLG.push_back(bLoneCr);
+    Put("\n", 2); // the line end and the terminator
+    iStart.push_back(iLen);
+    if (bLoneCr) LoneCrLines.push_back(GetLineSum());
 }
 
 // The n bytes at p, the next ones of the file. The next LF is searched once for all the lines
 // before it, so that a file of lone CRs is not searched to its end for every line.
 void SRCTEXT::Take(const char* p, size_t n) {
     const char* npEnd = p + n;
+    // Each byte gives at most two ("\n" and a terminator for a line end of one byte), and a CR
+    // of the last chunk may end a line here.
+    Room(2 * n + 2);
     if (bCrPending && p < npEnd) {
         bCrPending = false;
         const bool bLf = *p == '\n';
@@ -81,7 +94,7 @@ void SRCTEXT::Take(const char* p, size_t n) {
         const char* npCr =
             static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(npLf - p)));
         const char* q = npCr ? npCr : npLf;
-        sText.append(p, static_cast<size_t>(q - p));
+        Put(p, static_cast<size_t>(q - p));
         if (q == npEnd) return;
         if (q == npLf) {
             EndLine(false);
@@ -103,10 +116,10 @@ void SRCTEXT::EndText() {
         bCrPending = false;
         EndLine(true);
     }
-    if (sText.size() == iStart.back()) return;
-    sText.push_back('\0');
-    iStart.push_back(sText.size());
-    LoneCrFLG.push_back(false);
+    if (iLen == iStart.back()) return;
+    Room(1);
+    Put("", 1);
+    iStart.push_back(iLen);
 }
 
 // A byte order mark is no text the passes should see: a "//INCLUDE=" line after it would not
@@ -120,7 +133,8 @@ int SRCTEXT::SendConverted(const char* _szFile, charconv::CHARSET& Charset) {
     }
     if (iConvStatus != 0) return -4;
     if (BeginsWithBom(sSjis, Charset.GetGaiji())) sHead = sSjis.substr(0, 2);
-    sText.reserve(2 * sSjis.size() + 1);
+    Room(2 * sSjis.size() + 2);
+    iStart.reserve(sSjis.size() / 16 + 2);
     TakeText(sSjis.data() + sHead.size(), sSjis.size() - sHead.size());
     EndText();
     return 0;
@@ -129,21 +143,25 @@ int SRCTEXT::SendConverted(const char* _szFile, charconv::CHARSET& Charset) {
 int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
     Clear();
     if (npCharset) return SendConverted(_szFile, *npCharset);
-    FILE* fp = dos::fopen(_szFile, "rb");
-    if (!fp) return -1;
+    struct stat st;
+    const int fd = dos::OpenRead(_szFile, st);
+    if (fd < 0) return -1;
     // Room for the text at its largest (every byte a line end of its own, "\n" and a
     // terminator): it is never moved while it grows, and the part not written costs nothing.
-    struct stat st;
-    if (::fstat(fileno(fp), &st) == 0 && st.st_size > 0)
-        sText.reserve(2 * static_cast<size_t>(st.st_size) + 1);
-    for (bool bEnd = false; !bEnd;) {
-        const size_t n = std::fread(szChunk, 1, sizeof szChunk, fp);
-        if (n == 0) break;
-        bEnd = TakeText(szChunk, n);
+    // The lines' places for lines of 16 bytes on average, so that they are rarely moved either.
+    if (st.st_size > 0) {
+        Room(2 * static_cast<size_t>(st.st_size) + 2);
+        iStart.reserve(static_cast<size_t>(st.st_size) / 16 + 2);
     }
-    const bool bError = std::ferror(fp) != 0;
-    const int iClose = dos::fclose(fp);
-    if (bError) {
+    // A regular file ends where fstat said, without a last read to see it.
+    const off_t iSize = S_ISREG(st.st_mode) && st.st_size > 0 ? st.st_size : -1;
+    off_t iGot = 0;
+    ssize_t n = 0;
+    for (bool bEnd = false;
+         !bEnd && iGot != iSize && (n = dos::ReadSome(fd, szChunk, sizeof szChunk)) > 0; iGot += n)
+        bEnd = TakeText(szChunk, static_cast<size_t>(n));
+    const int iClose = ::close(fd);
+    if (n < 0) {
         Clear();
         return -2;
     }

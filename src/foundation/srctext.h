@@ -3,8 +3,11 @@
 // and the text files of other readers, in the charset of the run.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,19 +41,28 @@ class SRCTEXT {
     // when there was none or nothing was converted.
     const std::string& GetHead() const { return sHead; }
     // Every line held, one after the other, each with its "\n" (if any) and its terminator.
-    std::string_view GetText() const { return sText; }
+    std::string_view GetText() const { return std::string_view(npText.get(), iLen); }
     int GetLineSum() const { return static_cast<int>(iStart.size()) - 1; }
     // Line _iLine, from 1 to GetLineSum(), as the line reader of STR gives a line: its bytes,
     // "\n" for its line end and a terminator; a last line without a line end gets no "\n".
     // Valid while the object lives and reads no other file. A zero byte inside the line ends it
     // for a reader of C strings; GetLineLen counts every byte up to the terminator added.
-    const char* GetLine(int _iLine) const { return sText.data() + iStart[_iLine - 1]; }
+    const char* GetLine(int _iLine) const { return npText.get() + iStart[_iLine - 1]; }
     size_t GetLineLen(int _iLine) const { return iStart[_iLine] - iStart[_iLine - 1] - 1; }
     // True when line _iLine ended at a lone CR (its "\n" then stands for that CR).
-    bool IsLoneCr(int _iLine) const { return LoneCrFLG[_iLine - 1]; }
+    bool IsLoneCr(int _iLine) const {
+        return !LoneCrLines.empty() &&
+               std::binary_search(LoneCrLines.begin(), LoneCrLines.end(), _iLine);
+    }
 
   private:
     void Clear();
+    // Room for n more bytes of text, which keeps what it holds.
+    void Room(size_t n);
+    void Put(const char* p, size_t n) {
+        std::memcpy(npText.get() + iLen, p, n);
+        iLen += n;
+    }
     int SendConverted(const char* _szFile, charconv::CHARSET& Charset);
     bool TakeText(const char* p, size_t n);
     void Take(const char* p, size_t n);
@@ -58,12 +70,16 @@ class SRCTEXT {
     [[gnu::always_inline]] inline void EndLine(bool bLoneCr);
     void EndText();
 
-    std::string sText;           // every line, each with its "\n" (if any) and a terminator
-    std::vector<size_t> iStart;  // where each line begins, then where the text ends
-    std::vector<bool> LoneCrFLG; // per line: it ended at a lone CR
-    bool bCrPending = false;     // the bytes taken so far end in a CR: a LF may follow
-    std::string sHead;           // taken off the converted text's start (GetHead)
-    int iConvStatus = 0;         // of the last conversion that failed
+    // Every line, each with its "\n" (if any) and a terminator, in a buffer that only grows
+    // where it is written: room reserved for the largest text costs nothing while unused.
+    std::unique_ptr<char[]> npText;
+    size_t iLen = 0;
+    size_t iCap = 0;
+    std::vector<size_t> iStart;   // where each line begins, then where the text ends
+    std::vector<int> LoneCrLines; // the lines that ended at a lone CR, in order (few, if any)
+    bool bCrPending = false;      // the bytes taken so far end in a CR: a LF may follow
+    std::string sHead;            // taken off the converted text's start (GetHead)
+    int iConvStatus = 0;          // of the last conversion that failed
     int iConvLine = 0;
 };
 

@@ -3,7 +3,12 @@
 #include <cstring>
 
 int DelEndSpace(char* _szLineA) {
-    for (size_t i = std::strlen(_szLineA); i > 0 && _szLineA[i - 1] == ' '; --i)
-        _szLineA[i - 1] = '\0';
+    DelEndSpace(_szLineA, std::strlen(_szLineA));
     return 0;
+}
+
+size_t DelEndSpace(char* _szLineA, size_t _iLen) {
+    for (; _iLen > 0 && _szLineA[_iLen - 1] == ' '; --_iLen)
+        _szLineA[_iLen - 1] = '\0';
+    return _iLen;
 }

@@ -2,6 +2,8 @@
 // ASCII names the dictionaries give, the text goes to half width, and the comment is put back.
 #include "translation/j2c.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -68,14 +70,14 @@ char* RoomInLineA(size_t n) {
 }
 
 // LineA + the n bytes at p (no zero among them).
-void AppendLineA(const char* p, size_t n) {
+[[gnu::always_inline]] inline void AppendLineA(const char* p, size_t n) {
     char* szLineA = RoomInLineA(n);
     if (n) memcpy(szLineA + iLineALen, p, n); // an empty name may have no bytes at all
     iLineALen += n;
     szLineA[iLineALen] = '\0';
 }
 
-void AppendLineA(std::string_view s) {
+[[gnu::always_inline]] inline void AppendLineA(std::string_view s) {
     AppendLineA(s.data(), s.size());
 }
 
@@ -130,10 +132,24 @@ void LowerIncludeLine(const char* _szLineJ, char* szActiveLine) {
     if (char* np = strstr(szActiveLine, ".jhp")) memcpy(np, ".hpp", 4);
 }
 
+constexpr uint64_t HIGHBITS = 0x8080808080808080u;
+
+// Whether one of the n bytes at p is 0x80 or above: only such a byte can lead a full-width code.
+bool HasHighByte(const char* p, size_t n) {
+    uint64_t dwBytes = 0;
+    for (; n >= 8; n -= 8, p += 8) {
+        memcpy(&dwBytes, p, 8);
+        if (dwBytes & HIGHBITS) return true;
+    }
+    for (; n > 0; --n)
+        if (static_cast<unsigned char>(*p++) >= 0x80) return true;
+    return false;
+}
+
 // Bytes of the run at p (before npEnd) of characters of p's width: a Japanese word
 // (double-byte characters) or the single bytes up to the next one. A lone lead byte before the
 // terminator is a single byte, as for every scanner. npEnd begins a character or is the
-// terminator, so no character crosses it.
+// terminator, so no character crosses it, and RUNCOPY bytes of the buffer lie behind it.
 int RunLen(const char* p, const char* npEnd) {
     int n = 0;
     if (JCharLen(p) == 2) {
@@ -141,10 +157,21 @@ int RunLen(const char* p, const char* npEnd) {
             n += 2;
         return n;
     }
-    // No byte below 0x80 is a lead byte.
-    while (p + n < npEnd && (static_cast<unsigned char>(p[n]) < 0x80 || JCharLen(p + n) == 1))
+    // No byte below 0x80 is a lead byte: eight bytes are looked at at once, and bytes past
+    // npEnd among them (the line's buffer has room behind it) only end the run there.
+    while (p + n < npEnd) {
+        uint64_t dwBytes;
+        memcpy(&dwBytes, p + n, 8);
+        if (!(dwBytes & HIGHBITS)) {
+            n += 8;
+            continue;
+        }
+        while (static_cast<unsigned char>(p[n]) < 0x80)
+            ++n;
+        if (p + n >= npEnd || JCharLen(p + n) == 2) break;
         ++n;
-    return n;
+    }
+    return std::min(n, static_cast<int>(npEnd - p));
 }
 
 // The n bytes at p become the text of szDest (n is below its capacity).
@@ -332,6 +359,12 @@ bool IsIncludeLineKept(const char* _szLine) {
 
 int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
         JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+    _sLineA.assign(J2C(_szLineJ, _szFile, _iLineNum, _KataDic, _HensuDic));
+    return 0;
+}
+
+std::string_view J2C(const char* _szLineJ, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                     JC_DIC* _HensuDic) {
     ClearWorkBuffers();
     const size_t iLen = strlen(_szLineJ);
     // The delimiter sets are class-wide: any splitter converts a line by them.
@@ -361,12 +394,14 @@ int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iL
                                                   _szFile, _iLineNum, _KataDic, _HensuDic);
     // What follows the last literal kept goes to half width, and loses its blanks at the end.
     char* szText = LineA.GetAdd() + iLineAKept;
-    Str2Han(szText, szText);
-    DelEndSpace(szText);
-    iLineALen = iLineAKept + strlen(szText);
+    size_t iText = iLineALen - iLineAKept;
+    if (HasHighByte(szText, iText)) {
+        Str2Han(szText, szText);
+        iText = strlen(szText);
+    }
+    iLineALen = iLineAKept + DelEndSpace(szText, iText);
     PutComment(CommentOf(szLineJ, iCommentCrm, iLen), static_cast<size_t>(iCommentCrm),
                KataChangeFLG);
     AppendLineA("\n");
-    _sLineA.assign(LineA.GetAdd(), iLineALen);
-    return 0;
+    return std::string_view(LineA.GetAdd(), iLineALen);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class JC_DIC;
 
@@ -11,6 +12,9 @@ class JC_DIC;
 // Always 0.
 int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
         JC_DIC* _KataDic, JC_DIC* _HensuDic);
+// The same, the translated line given where the translator keeps it, until its next call.
+std::string_view J2C(const char* _szLineJ, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                     JC_DIC* _HensuDic);
 // With literals kept (--keep-literals): whether _szLine is an include line, its keyword in the
 // program text outside literals. Such a line is read as without the option: its header name is
 // no literal, and "#include" inside a literal makes no include line.

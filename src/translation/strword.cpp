@@ -48,15 +48,34 @@ void SkipRestOfLine(const char* szLine, FILE* SysFile) {
         if (Read(strRest, SysFile) == -1) return;
 }
 
+// What a byte is to the splitter, so that one look tells most characters apart: a byte that
+// stands alone as a delimiter (the terminator too) or not, a lead byte that never leads a
+// delimiter, one that may.
+enum : unsigned char { CC_WORD, CC_KUGIRI, CC_LEAD, CC_KUGIRILEAD };
+unsigned char CharClass[256];
+
+// CharClass from the delimiter tables.
+bool MakeCharClass() {
+    for (int c = 0; c < 256; ++c) {
+        if (!IsLead(static_cast<unsigned char>(c)))
+            CharClass[c] = bKugiriA[c] ? CC_KUGIRI : CC_WORD;
+        else
+            CharClass[c] = bKugiriLeadJ[c] ? CC_KUGIRILEAD : CC_LEAD;
+    }
+    return true;
+}
+const bool bCharClassMade = MakeCharClass(); // for a splitter used before any set is loaded
+
 // Bytes of the character at np (not the terminator); bKugiri: it is a delimiter.
 inline int CharAt(const char* np, bool& bKugiri) {
     const unsigned char c = static_cast<unsigned char>(*np);
-    if (c >= 0x80 && IsLead(c) && np[1]) {
-        bKugiri = bKugiriLeadJ[c] && KugiriJ[CodeAt(np)];
-        return 2;
+    const unsigned char cClass = CharClass[c];
+    if (cClass < CC_LEAD || !np[1]) {
+        bKugiri = bKugiriA[c];
+        return 1;
     }
-    bKugiri = bKugiriA[c];
-    return 1;
+    bKugiri = cClass == CC_KUGIRILEAD && KugiriJ[CodeAt(np)];
+    return 2;
 }
 
 // The first byte from i on that may lead a double-byte delimiter, or the terminator. All of them
@@ -81,6 +100,7 @@ void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
         if (!std::strchr(szKugiriLeadJ, *np)) szKugiriLeadJ[std::strlen(szKugiriLeadJ)] = *np;
         bKugiriLeadJ[static_cast<unsigned char>(*np)] = true;
     }
+    MakeCharClass();
 }
 
 } // namespace

@@ -82,22 +82,28 @@ TEST_F(DicTest, FreshDictionaryIsEmptyAndItsFileGoesWithIt) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
+// The records reach the file when it is read (record 0 is read from the file) or flushed.
 TEST_F(DicTest, SendDataAppendsRecordsByteForByte) {
     JC_DIC dic;
     EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", "TEST.JCP(12)"), 0);
     EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", ""), 0);
+    EXPECT_EQ(dic.GetEntrySum(), 2);
+    EXPECT_EQ(Rec(dic, 0), kTen + ",POINT,TEST.JCP(12)\n");
     EXPECT_EQ(testutil::ReadFile(DicFile()),
               kTen + ",POINT,TEST.JCP(12)\r\n" + kTen + ",POINT\r\n");
-    EXPECT_EQ(dic.GetEntrySum(), 2);
-
-    EXPECT_EQ(Rec(dic, 0), kTen + ",POINT,TEST.JCP(12)\n");
     EXPECT_EQ(Rec(dic, 1), kTen + ",POINT\n");
-    EXPECT_EQ(Rec(dic, 2), "<none>");
+
+    dic.SendData(kAtai.c_str(), "VALUE", "");
+    EXPECT_EQ(dic.Flush(), 0);
+    EXPECT_EQ(testutil::ReadFile(DicFile()),
+              kTen + ",POINT,TEST.JCP(12)\r\n" + kTen + ",POINT\r\n" + kAtai + ",VALUE\r\n");
+    EXPECT_EQ(Rec(dic, 2), kAtai + ",VALUE\n");
+    EXPECT_EQ(Rec(dic, 3), "<none>");
     EXPECT_EQ(Rec(dic, -1), "<none>");
 
     char szRec[RECBUF];
     std::memset(szRec, 'x', sizeof szRec);
-    EXPECT_EQ(dic.GetRec(szRec, 2), -1);
+    EXPECT_EQ(dic.GetRec(szRec, 3), -1);
     EXPECT_EQ(szRec[0], 'x');
 }
 
@@ -155,6 +161,7 @@ TEST_F(DicTest, LastConstantLineWithoutLineEndJoinsTheNextRecord) {
     JC_DIC dic;
     EXPECT_EQ(dic.ReadConstData((dir / "JP_HEN.CFG").c_str()), 0);
     dic.SendData(kAtai.c_str(), "VALUE", "T.JCP(1)");
+    dic.Flush();
     EXPECT_EQ(testutil::ReadFile(DicFile()),
               kSeisu + ",int\r\n" + kFugou + ",unsigned" + kAtai + ",VALUE,T.JCP(1)\r\n");
     EXPECT_EQ(dic.GetEntrySum(), 3);
@@ -256,6 +263,7 @@ TEST_F(DicTest, TwoDictionariesGetTwoFiles) {
     JC_DIC HensuDic;
     KataDic.SendData(kTen.c_str(), "POINT", "");
     HensuDic.SendData(kAtai.c_str(), "VALUE", "");
+    CloseDicFiles();
     EXPECT_EQ(testutil::ReadFile(DicFile(1)), kTen + ",POINT\r\n");
     EXPECT_EQ(testutil::ReadFile(DicFile(2)), kAtai + ",VALUE\r\n");
 }
@@ -451,6 +459,7 @@ TEST_F(DicTest, MirrorAnswersAsTheFileDoes) {
         JC_DIC dic;
         dic.ReadConstData((dir / "CONST.CFG").c_str());
         for (int iOp = 0; iOp < 120; ++iOp) {
+            dic.Flush();
             const REFDIC Ref{FileRecords(DicFile()), dic.GetEntrySum()};
             switch (gen() % 3) {
             case 0: {
@@ -496,9 +505,13 @@ TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
     ASSERT_EQ(std::remove(DicFile().c_str()), 0);
     ASSERT_EQ(symlink("/dev/full", DicFile().c_str()), 0);
     testutil::StdoutCapture out;
-    EXPECT_NE(dic.SendData(kAtai.c_str(), "VALUE", ""), 0);
-    EXPECT_EQ(out.Stop(), "Close Err (" + DicFile() + ")\n");
+    // The record waits in the stream: the write fails when the file is flushed for a reader.
+    EXPECT_EQ(dic.SendData(kAtai.c_str(), "VALUE", ""), 0);
     EXPECT_EQ(dic.GetEntrySum(), 1);
+    EXPECT_EQ(out.Stop(), "");
+    testutil::StdoutCapture flushed;
+    EXPECT_EQ(dic.Flush(), -1);
+    EXPECT_EQ(flushed.Stop(), "Close Err (" + DicFile() + ")\n");
 
     ASSERT_EQ(std::remove(DicFile().c_str()), 0);
     testutil::WriteFile(DicFile(), kTen + ",P\r\n" + kAtai + ",OTHER\r\n");

@@ -426,6 +426,42 @@ TEST(DosFile, TempFileIsPutInPlaceWhole) {
     EXPECT_TRUE(Exists(sLong));
 }
 
+TEST(DosFile, NewFileIsNamedOnlyWhenPutInPlace) {
+    TempDir tmp;
+    Umask mask(022);
+    FILE* fp = dos::OpenTemp("new.hpp", "wt");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("a\n", fp);
+    std::fflush(fp);
+    // Where the file system makes files without a name, none is seen until the commit.
+    const std::set<std::string> entries = DirEntries();
+    EXPECT_LE(entries.size(), 1u);
+    EXPECT_EQ(dos::CommitTemp(fp, "new.hpp"), 0);
+    EXPECT_EQ(DirEntries(), std::set<std::string>{"new.hpp"});
+    EXPECT_EQ(ReadFile("new.hpp"), "a\r\n");
+    EXPECT_EQ(ModeOf("new.hpp"), 0644u);
+
+    // Made by another meanwhile: replaced, as an output that was there.
+    fp = dos::OpenTemp("raced.hpp", "wb");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("mine", fp);
+    WriteFile("raced.hpp", "theirs");
+    EXPECT_EQ(dos::CommitTemp(fp, "raced.hpp"), 0);
+    EXPECT_EQ(ReadFile("raced.hpp"), "mine");
+
+    // Sealed, it has a temporary name until it is put in place.
+    fp = dos::OpenTemp("held.hpp", "wb");
+    ASSERT_NE(fp, nullptr);
+    std::fputs("held", fp);
+    std::string sTemp;
+    ASSERT_EQ(dos::SealTemp(fp, sTemp), 0);
+    EXPECT_EQ(sTemp.substr(0, 10), ".held.hpp.") << sTemp;
+    EXPECT_EQ(ReadFile(sTemp), "held");
+    EXPECT_EQ(dos::PlaceTemp(sTemp, "held.hpp"), 0);
+    EXPECT_EQ(DirEntries(), (std::set<std::string>{"held.hpp", "new.hpp", "raced.hpp"}));
+    EXPECT_EQ(ReadFile("held.hpp"), "held");
+}
+
 TEST(DosFile, TempFileNeverOutlivesItsStream) {
     TempDir tmp;
     WriteFile("out.hpp", "old");

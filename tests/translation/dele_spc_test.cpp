@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -21,6 +22,10 @@ TEST(DelEndSpace, RemovesOnlyTrailingBlanks) {
         std::string s = c.szLine;
         EXPECT_EQ(DelEndSpace(s.data()), 0);
         EXPECT_STREQ(s.c_str(), c.szResult) << '"' << c.szLine << '"';
+        // Given the length, the same, and the new length back.
+        std::string t = c.szLine;
+        EXPECT_EQ(DelEndSpace(t.data(), t.size()), std::strlen(c.szResult));
+        EXPECT_EQ(t, s) << '"' << c.szLine << '"';
     }
     // At any length.
     std::string s = std::string(300, 'a') + std::string(300, ' ');
