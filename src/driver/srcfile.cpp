@@ -67,6 +67,7 @@ constexpr size_t NESTROOM = 128 * 1024;
 // active block of an include line, whole.
 struct SRCBUF {
     char szCppFile[PATHBUF];
+    bool bMain = false;  // the source of the run, whose output pass is the run's last one
     bool bHold = false;  // the output waits for the end of the run (headers named as included)
     bool bOwned = false; // no other header of the run claims the same output
     SRCTEXT Text;
@@ -641,6 +642,7 @@ namespace {
         return -1;
     }
     if (bMain) NoteTarget(Buf.szCppFile);
+    Buf.bMain = bMain;
     Buf.bHold = !bMain && RunOpt().bIncludeNames;
     Buf.bOwned = !Buf.bHold || OwnsOutput(Buf.szCppFile, szFile);
     if (const std::string sWhy = WhyNotRegular(szFile); !sWhy.empty()) {
@@ -659,14 +661,19 @@ namespace {
 [[gnu::noinline]] int FinishSource(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                    JC_DIC& HensuDic) {
     Progress("searching %s\n", szFile);
+    // A header's output is made from the records held in memory, whether or not the records
+    // held back have reached their files yet. Before the last output of the run they all must,
+    // so that a write that fails is known: no output then, and the run fails.
+    if (Buf.bMain) {
+        KataDic.Flush();
+        HensuDic.Flush();
+    }
     if (IsNewerThanInputs(Buf.szCppFile)) {
         Progress("No update [%s]\n", szFile);
         return -1;
     }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
-    // one, and the previous output stays. The records the dictionaries hold back need not be
-    // written first: the output pass finds every name in the records held in memory, and the
-    // file is read only after a write of it has failed, which this has then already said.
+    // one, and the previous output stays.
     if ((RunFailures() & RF_WORKFILE) || !Buf.bOwned) return -1;
     return OutputPass(Buf, szFile, KataDic, HensuDic);
 }

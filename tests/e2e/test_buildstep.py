@@ -157,6 +157,28 @@ class Failures(unittest.TestCase):
             self.assertNotIn(b"searching MAIN.JCP\nNo update", r.out)
             self.assert_outputs(c, outputs)
 
+    def test_records_held_back_that_can_not_be_written_fail_the_run(self):
+        """The dictionaries' records reach their files before the run's last output: records
+        that do not fit leave that output as it was and fail the run."""
+        with e2e.Case() as c:
+            os.makedirs(c.path("d"))
+            # Each record names its place by this path: the records outgrow the limit below,
+            # the constants and the output do not.
+            src = "d/../" * 20 + "MAIN.JCP"
+            names = ("個数", "長さ", "高さ", "幅", "重さ")
+            decls = "".join(f"整数 {w}; // Value{i}\n" for i, w in enumerate(names))
+            c.write("MAIN.JCP", decls)
+            self.assertEqual(c.run(src).rc, 0)
+            before = c.read("MAIN.CPP")
+            c.write("MAIN.JCP", decls.replace("Value", "Other"))
+            c.touch("MAIN.JCP", 10)
+            r = c.run(src, preexec_fn=limit_file_size(450))
+            self.assertEqual(r.rc, 1)
+            self.assertIn(b"Close Err (", r.out)
+            self.assertEqual(c.read("MAIN.CPP"), before)
+            self.assertEqual(c.run(src).rc, 0)
+            self.assertIn(b"Other", c.read("MAIN.CPP"))
+
     def test_an_output_that_can_not_be_written_ends_its_pass_with_one_message(self):
         with e2e.Case() as c:
             outputs = self.previous_outputs(c)
