@@ -347,7 +347,7 @@ int JC_DIC::SearchFile(const DICKEY& Key, std::string_view& sKataC) {
 }
 
 int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
-    if (Mirror.IsValid() && iEntrySum > 0) {
+    if (AnswersFromMemory()) {
         std::string_view sValue;
         bool bValue;
         const int i = Mirror.Find(DICKEY(_szKey), iEntrySum, sValue, bValue);

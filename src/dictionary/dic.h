@@ -162,9 +162,11 @@ class JC_DIC {
     // until the dictionary changes.
     int SearchDicC(const DICKEY& Key, std::string_view& sKataC) {
         bool bValue;
-        if (Mirror.IsValid() && iEntrySum > 0) return Mirror.Find(Key, iEntrySum, sKataC, bValue);
+        if (AnswersFromMemory()) return Mirror.Find(Key, iEntrySum, sKataC, bValue);
         return SearchFile(Key, sKataC);
     }
+    // Whether that search reads nothing but memory, so that threads may search at once.
+    bool AnswersFromMemory() const { return Mirror.IsValid() && iEntrySum > 0; }
     int GetEntrySum();
     // Record _iEntry with its newline into _szRec (RECBUF bytes); -1 when there is none.
     int GetRec(char* _szRec, int _iEntry);

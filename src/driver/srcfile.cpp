@@ -41,6 +41,7 @@
 #include "foundation/workdir.h"
 #include "translation/getactbl.h"
 #include "translation/j2c.h"
+#include "translation/j2clines.h"
 #include "translation/literal.h"
 #include "translation/str2han.h"
 #include "translation/strword.h"
@@ -369,13 +370,15 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
     };
     if (RunOpt().bLineMarkers && !Put(LineMarker(Buf.szCppFile, szFile)))
         return WriteFailed(Buf, Sys100);
-    for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
-        std::string_view sOutRec = J2C(Buf.Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic);
-        const bool bLoneCr = Buf.Text.IsLoneCr(iLine);
-        if (bLoneCr) sOutRec.remove_suffix(1);
-        // A full disk fails every line after the first: one message.
-        if (!Put(sOutRec) || (bLoneCr && !Put("\r"))) return WriteFailed(Buf, Sys100);
-    }
+    static const int iThreads = J2CThreads();
+    const bool bWritten = J2CLines(Buf.Text, szFile, KataDic, HensuDic, iThreads,
+                                   [&](int iLine, std::string_view sOutRec) {
+                                       const bool bLoneCr = Buf.Text.IsLoneCr(iLine);
+                                       if (bLoneCr) sOutRec.remove_suffix(1);
+                                       return Put(sOutRec) && (!bLoneCr || Put("\r"));
+                                   });
+    // A full disk fails every line after the first: one message.
+    if (!bWritten) return WriteFailed(Buf, Sys100);
     // The last lines go as the close of a text stream writes them.
     if (!Lines && !Out.Flush()) {
         const int iErrno = errno;

@@ -26,27 +26,7 @@
 
 namespace {
 
-// Work buffers, module-level, each as long as the longest line met (GROWBUF). Nothing of a line
-// is cut: a word, a name and a comment fit whole whatever their length. The line buffers keep
-// RUNCOPY bytes of room behind a line, so that a short run of it moves by one fixed-size copy
-// (AppendRun).
 constexpr size_t RUNCOPY = 16;
-GROWBUF LineJ;      // the line after the delimiter conversion
-GROWBUF ActiveLine; // the active block of an include line, rewritten
-// The translated line, put together here and brought to half width in place: it may grow far
-// past its source line where long ASCII names replace short Japanese words.
-GROWBUF LineA;
-size_t iLineALen = 0;
-// LineA up to here stands as it is: the end of the line's last literal kept (0 without one).
-size_t iLineAKept = 0;
-GROWBUF WordJ;
-GROWBUF Comment;
-// The Japanese name of the line's last variable, where it lies in the line being translated.
-std::string_view sNewComment;
-// With literals kept: the line as converted, its literals put back as they stood in the source
-// line, and where they lie in it (offsets from, to).
-GROWBUF LineK;
-std::vector<std::pair<int, int>> Literals;
 
 const char szStructJ[] = "\x82\x93\x82\x94\x82\x92\x82\x95\x82\x83\x82\x94"; // ｓｔｒｕｃｔ
 const char szClassJ[] = "\x82\x83\x82\x8C\x82\x81\x82\x93\x82\x93";          // ｃｌａｓｓ
@@ -56,54 +36,6 @@ const char szIncludeJ[] =
 // Columns of the comment that replaces the source's one on a declaration: 41, 45, 49, ...
 constexpr size_t NEWCOMMENTCRM = 41;
 constexpr size_t NEWCOMMENTSTEP = 4;
-
-void ClearWorkBuffers() {
-    LineA.Room(RUNCOPY + 1)[0] = '\0';
-    iLineALen = 0;
-    iLineAKept = 0;
-    sNewComment = std::string_view();
-}
-
-// Room in LineA for n more bytes, a terminator and RUNCOPY bytes of slack behind them.
-char* RoomInLineA(size_t n) {
-    return LineA.Room(iLineALen + n + 1 + RUNCOPY);
-}
-
-// LineA + the n bytes at p (no zero among them).
-[[gnu::always_inline]] inline void AppendLineA(const char* p, size_t n) {
-    char* szLineA = RoomInLineA(n);
-    if (n) memcpy(szLineA + iLineALen, p, n); // an empty name may have no bytes at all
-    iLineALen += n;
-    szLineA[iLineALen] = '\0';
-}
-
-[[gnu::always_inline]] inline void AppendLineA(std::string_view s) {
-    AppendLineA(s.data(), s.size());
-}
-
-// AppendLineA for a run of the line being translated (in LineJ or ActiveLine): most runs are
-// short, and a copy of RUNCOPY bytes is a single move where a call to memcpy of their length
-// mispredicts. The bytes it takes behind the run lie within the line's buffer, and the ones it
-// puts behind the text are overwritten or lie after the terminator.
-void AppendRun(const char* p, size_t n) {
-    if (n > RUNCOPY) {
-        AppendLineA(p, n);
-        return;
-    }
-    char* szLineA = RoomInLineA(RUNCOPY);
-    memcpy(szLineA + iLineALen, p, RUNCOPY);
-    iLineALen += n;
-    szLineA[iLineALen] = '\0';
-}
-
-// Blanks up to column iCrm (a byte offset from 0); nothing when the text reaches it already.
-void FillLineA(size_t iCrm) {
-    if (iLineALen >= iCrm) return;
-    char* szLineA = RoomInLineA(iCrm - iLineALen);
-    memset(szLineA + iLineALen, ' ', iCrm - iLineALen);
-    iLineALen = iCrm;
-    szLineA[iLineALen] = '\0';
-}
 
 // The passes take a line whose active block, as read, holds ＃ｉｎｃｌｕｄｅ for an include line
 // and translate the header it names; so such a line is brought to half width first (in place:
@@ -180,11 +112,152 @@ void Take(char* szDest, const char* p, int n) {
     szDest[n] = '\0';
 }
 
+// Whether a line with a quote holds a literal to keep: not on an include line, whose header
+// name is no literal. Out of line, as all the work of kept literals, so that the translation of
+// a line without them stays as lean as without the option.
+[[gnu::noinline]] bool HoldsLiteralToKeep(const char* _szLineJ) {
+    LITSCAN Scan(_szLineJ);
+    return Scan.Next() && !IsIncludeLineKept(_szLineJ);
+}
+
+// Whether the line goes the way of kept literals.
+bool KeepsLiteralsOf(const char* _szLineJ) {
+    return KeepLiterals() && strpbrk(_szLineJ, "\"'") && HoldsLiteralToKeep(_szLineJ);
+}
+
+// Steps i in the source line and j in its converted form szConv together, up to source byte iTo:
+// a converted full-width delimiter is one byte there (never a lead byte), every other character
+// stays as it was.
+void StepBoth(const char* _szLineJ, const char* szConv, int& i, int& j, int iTo) {
+    while (i < iTo) {
+        const int n = JCharLen(_szLineJ + i);
+        j += n == 2 && szConv[j] != _szLineJ[i] ? 1 : n;
+        i += n;
+    }
+}
+
+} // namespace
+
+// What the translator keeps between the steps of a line: work buffers, each as long as the
+// longest line met (GROWBUF), one set for each thread that translates. Nothing of a line is cut:
+// a word, a name and a comment fit whole whatever their length. The line buffers keep RUNCOPY
+// bytes of room behind a line, so that a short run of it moves by one fixed-size copy
+// (AppendRun).
+class J2CWORK {
+  public:
+    std::string_view Translate(const char* _szLineJ, const char* _szFile, int _iLineNum,
+                               JC_DIC* _KataDic, JC_DIC* _HensuDic);
+    // Where the reports go instead of standard output (J2CReportsTo).
+    std::string* npReports = nullptr;
+
+  private:
+    void ClearWorkBuffers();
+    char* RoomInLineA(size_t n);
+    void AppendLineA(const char* p, size_t n);
+    void AppendLineA(std::string_view s);
+    void AppendRun(const char* p, size_t n);
+    void FillLineA(size_t iCrm);
+    void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord);
+    int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                      JC_DIC* _HensuDic);
+    void KeepLiteral(const char* p, size_t n);
+    int TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiterals,
+                            const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                            JC_DIC* _HensuDic);
+    void PutComment(std::string_view sComment, size_t iCommentCrm, int KataChangeFLG);
+    std::string_view CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen);
+    int PutLiteralsBack(const char* _szLineJ, const char* szConv, size_t iLen);
+
+    GROWBUF LineJ;      // the line after the delimiter conversion
+    GROWBUF ActiveLine; // the active block of an include line, rewritten
+    // The translated line, put together here and brought to half width in place: it may grow
+    // far past its source line where long ASCII names replace short Japanese words.
+    GROWBUF LineA;
+    size_t iLineALen = 0;
+    // LineA up to here stands as it is: the end of the line's last literal kept (0 without one).
+    size_t iLineAKept = 0;
+    GROWBUF WordJ;
+    GROWBUF Comment;
+    // The Japanese name of the line's last variable, where it lies in the line being translated.
+    std::string_view sNewComment;
+    // With literals kept: the line as converted, its literals put back as they stood in the
+    // source line, and where they lie in it (offsets from, to).
+    GROWBUF LineK;
+    std::vector<std::pair<int, int>> Literals;
+};
+
+namespace {
+
+// The first thread's work, and another thread's own while it has one (J2COWNWORK): a pointer
+// for each thread, looked up once a line.
+J2CWORK MainWork;
+thread_local J2CWORK* npOwnWork = nullptr;
+
+J2CWORK& Work() {
+    J2CWORK* np = npOwnWork;
+    return np ? *np : MainWork;
+}
+
+} // namespace
+
+void J2CWORK::ClearWorkBuffers() {
+    LineA.Room(RUNCOPY + 1)[0] = '\0';
+    iLineALen = 0;
+    iLineAKept = 0;
+    sNewComment = std::string_view();
+}
+
+// Room in LineA for n more bytes, a terminator and RUNCOPY bytes of slack behind them.
+char* J2CWORK::RoomInLineA(size_t n) {
+    return LineA.Room(iLineALen + n + 1 + RUNCOPY);
+}
+
+// LineA + the n bytes at p (no zero among them).
+[[gnu::always_inline]] inline void J2CWORK::AppendLineA(const char* p, size_t n) {
+    char* szLineA = RoomInLineA(n);
+    if (n) memcpy(szLineA + iLineALen, p, n); // an empty name may have no bytes at all
+    iLineALen += n;
+    szLineA[iLineALen] = '\0';
+}
+
+[[gnu::always_inline]] inline void J2CWORK::AppendLineA(std::string_view s) {
+    AppendLineA(s.data(), s.size());
+}
+
+// AppendLineA for a run of the line being translated (in LineJ or ActiveLine): most runs are
+// short, and a copy of RUNCOPY bytes is a single move where a call to memcpy of their length
+// mispredicts. The bytes it takes behind the run lie within the line's buffer, and the ones it
+// puts behind the text are overwritten or lie after the terminator.
+void J2CWORK::AppendRun(const char* p, size_t n) {
+    if (n > RUNCOPY) {
+        AppendLineA(p, n);
+        return;
+    }
+    char* szLineA = RoomInLineA(RUNCOPY);
+    memcpy(szLineA + iLineALen, p, RUNCOPY);
+    iLineALen += n;
+    szLineA[iLineALen] = '\0';
+}
+
+// Blanks up to column iCrm (a byte offset from 0); nothing when the text reaches it already.
+void J2CWORK::FillLineA(size_t iCrm) {
+    if (iLineALen >= iCrm) return;
+    char* szLineA = RoomInLineA(iCrm - iLineALen);
+    memset(szLineA + iLineALen, ' ', iCrm - iLineALen);
+    iLineALen = iCrm;
+    szLineA[iLineALen] = '\0';
+}
+
 // "FILE(LINE):undefined symbol WORD", as printf would put it: a large source has thousands of
 // them, and the pieces go out without parsing a format each time.
-void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
+void J2CWORK::ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
     char szLineNum[NUMBUF];
     dos::itoa(_iLineNum, szLineNum, 10);
+    if (npReports) {
+        npReports->append(_szFile).append(1, '(').append(szLineNum);
+        npReports->append("):undefined symbol ").append(szWord).append(1, '\n');
+        return;
+    }
     fputs_unlocked(_szFile, stdout);
     putc_unlocked('(', stdout);
     fputs_unlocked(szLineNum, stdout);
@@ -198,8 +271,8 @@ void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
 // Appends the translation of the word of n bytes at p to LineA. 1 when a type name was
 // replaced. A word of any length is looked up whole and an ASCII name of any length replaces it
 // whole.
-int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
-                  JC_DIC* _HensuDic) {
+int J2CWORK::TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum,
+                           JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     const std::string_view sWordJ(p, n);
     if (sWordJ == szStructJ) {
         AppendLineA("struct");
@@ -229,7 +302,7 @@ int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_D
 
 // A literal of n bytes at p onto LineA as it stands, the program text before it brought to half
 // width first.
-[[gnu::noinline]] void KeepLiteral(const char* p, size_t n) {
+[[gnu::noinline]] void J2CWORK::KeepLiteral(const char* p, size_t n) {
     char* szText = LineA.GetAdd() + iLineAKept;
     Str2Han(szText, szText);
     iLineALen = iLineAKept + strlen(szText);
@@ -239,8 +312,9 @@ int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_D
 
 // Translates the active block [npActive, npEnd) into LineA, the first nLiterals literals of
 // Literals (offsets from npActive) as they stand. 1 when a type name was replaced on the line.
-int TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiterals,
-                        const char* _szFile, int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+int J2CWORK::TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiterals,
+                                 const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
+                                 JC_DIC* _HensuDic) {
     int KataChangeFLG = 0;
     size_t k = 0;
     // Where the program text before the next literal ends.
@@ -267,7 +341,7 @@ int TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiteral
 // The comment (sComment, empty when the line has none) at the column where it stood, or, on a
 // line where a type name was replaced, the Japanese name of its variable at the first of the
 // columns 41, 45, ... not below the text.
-void PutComment(std::string_view sComment, size_t iCommentCrm, int KataChangeFLG) {
+void J2CWORK::PutComment(std::string_view sComment, size_t iCommentCrm, int KataChangeFLG) {
     if (sComment.empty()) return;
     if (!KataChangeFLG) {
         FillLineA(iCommentCrm);
@@ -284,7 +358,7 @@ void PutComment(std::string_view sComment, size_t iCommentCrm, int KataChangeFLG
 
 // The comment of the line in szLineJ, whose active block ends at iCommentCrm: from its marker
 // to the line end, or empty.
-std::string_view CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
+std::string_view J2CWORK::CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
     if (szLineJ[iCommentCrm] != '/') return std::string_view();
     // The comment begins where the active block ends: GetComment finds it there at once.
     char* szComment = Comment.Room(iLen - iCommentCrm + 1);
@@ -292,35 +366,12 @@ std::string_view CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
     return szComment;
 }
 
-// Whether a line with a quote holds a literal to keep: not on an include line, whose header
-// name is no literal. Out of line, as all the work of kept literals, so that the translation of
-// a line without them stays as lean as without the option.
-[[gnu::noinline]] bool HoldsLiteralToKeep(const char* _szLineJ) {
-    LITSCAN Scan(_szLineJ);
-    return Scan.Next() && !IsIncludeLineKept(_szLineJ);
-}
-
-// Whether the line goes the way of kept literals.
-bool KeepsLiteralsOf(const char* _szLineJ) {
-    return KeepLiterals() && strpbrk(_szLineJ, "\"'") && HoldsLiteralToKeep(_szLineJ);
-}
-
-// Steps i in the source line and j in its converted form szConv together, up to source byte iTo:
-// a converted full-width delimiter is one byte there (never a lead byte), every other character
-// stays as it was.
-void StepBoth(const char* _szLineJ, const char* szConv, int& i, int& j, int iTo) {
-    while (i < iTo) {
-        const int n = JCharLen(_szLineJ + i);
-        j += n == 2 && szConv[j] != _szLineJ[i] ? 1 : n;
-        i += n;
-    }
-}
-
 // With literals kept: the converted line szConv into LineK with the literals of the source line
 // put back as they stood (recorded in Literals); the program text between them stays converted,
 // and the comment is the first marker in it, as without literals (a full-width ／／ begins one).
 // The offset of the comment, or of the line end.
-[[gnu::noinline]] int PutLiteralsBack(const char* _szLineJ, const char* szConv, size_t iLen) {
+[[gnu::noinline]] int J2CWORK::PutLiteralsBack(const char* _szLineJ, const char* szConv,
+                                               size_t iLen) {
     Literals.clear();
     char* szLineK = LineK.Room(iLen + 1 + RUNCOPY);
     int i = 0; // in _szLineJ
@@ -347,7 +398,17 @@ void StepBoth(const char* _szLineJ, const char* szConv, int& i, int& j, int iTo)
     return k + GetActiveBlockLen(szLineK + k);
 }
 
-} // namespace
+J2COWNWORK::J2COWNWORK() : npWork(new J2CWORK()) {
+    npOwnWork = npWork.get();
+}
+
+J2COWNWORK::~J2COWNWORK() {
+    npOwnWork = nullptr;
+}
+
+void J2CReportsTo(std::string* npTo) {
+    Work().npReports = npTo;
+}
 
 bool IsIncludeLineKept(const char* _szLine) {
     if (!strchr(_szLine, '#') && !strchr(_szLine, szIncludeJ[sizeof szIncludeJ - 2])) return false;
@@ -365,6 +426,11 @@ int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iL
 
 std::string_view J2C(const char* _szLineJ, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
                      JC_DIC* _HensuDic) {
+    return Work().Translate(_szLineJ, _szFile, _iLineNum, _KataDic, _HensuDic);
+}
+
+std::string_view J2CWORK::Translate(const char* _szLineJ, const char* _szFile, int _iLineNum,
+                                    JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     ClearWorkBuffers();
     const size_t iLen = strlen(_szLineJ);
     // The delimiter sets are class-wide: any splitter converts a line by them.

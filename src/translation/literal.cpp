@@ -13,8 +13,8 @@ bool KeepLiteralsFLG = false;
 // The longest delimiter of a raw string.
 constexpr int RAWDELIMLEN = 16;
 
-// Copy of the line BlankLiterals hands out.
-GROWBUF Blanked;
+// Copy of the line BlankLiterals hands out, one for each thread that translates.
+thread_local GROWBUF Blanked;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
