@@ -36,21 +36,33 @@ const char* FirstWordOfComment(const char* _szLine) {
     return npWord;
 }
 
+// Word 0 of _szLine looked up as a type: its record, -1 when it is none, -3 when the line has
+// no word. With literals kept, their words are no names and a "//" in one begins no comment:
+// _szLine is then the copy with its literals blanked.
+int FirstWordType(const char*& _szLine, JC_DIC& _KataDic) {
+    if (KeepLiterals()) _szLine = BlankLiterals(_szLine);
+    // Most lines end at word 0, which is found without splitting the line.
+    const std::string_view sWord0 = WORDSTR::FirstWordIn(_szLine);
+    if (sWord0.empty()) return -3;
+    std::string_view sKataA; // the type's ASCII name: not used
+    return _KataDic.SearchDicC(DICKEY(sWord0.data(), sWord0.size()), sKataA);
+}
+
 } // namespace
+
+bool MayDeclareVariable(const char* _szLine, JC_DIC& _KataDic) {
+    return FirstWordType(_szLine, _KataDic) >= 0;
+}
 
 // Words are taken whole, where the line or the splitter holds them: a name longer than a
 // record holds is cut by the record, as every name is.
 int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
                 JC_DIC& _HensuDic) {
-    // With literals kept, their words are no names and a "//" in one begins no comment.
-    if (KeepLiterals()) _szLine = BlankLiterals(_szLine);
-    // Leading type names; the first other word is the variable's Japanese name. Most lines
-    // end at word 0, which is found without splitting the line.
-    const std::string_view sWord0 = WORDSTR::FirstWordIn(_szLine);
-    if (sWord0.empty()) return -3;
-    std::string_view sKataA; // the type's ASCII name: not used
-    int KeyGetFLG = _KataDic.SearchDicC(DICKEY(sWord0.data(), sWord0.size()), sKataA);
+    // Leading type names; the first other word is the variable's Japanese name.
+    int KeyGetFLG = FirstWordType(_szLine, _KataDic);
+    if (KeyGetFLG == -3) return -3;
     if (KeyGetFLG == -1) return 0;
+    std::string_view sKataA; // the type's ASCII name: not used
     WORDSTR WordStr;
     WordStr.SendStr(_szLine);
     int i = 0;

@@ -7,3 +7,6 @@ class JC_DIC;
 // it). 0 added or not a declaration; -1 only type names; -2 no word in the comment; -3 no word.
 int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
                 JC_DIC& _HensuDic);
+// Whether AddHensuDic may add a variable for _szLine: its word 0 names a type. Where the type
+// dictionary answers from memory, threads may ask at once.
+bool MayDeclareVariable(const char* _szLine, JC_DIC& _KataDic);

@@ -39,6 +39,7 @@
 #include "foundation/stackroom.h"
 #include "foundation/str00.h"
 #include "foundation/workdir.h"
+#include "foundation/workers.h"
 #include "translation/getactbl.h"
 #include "translation/j2c.h"
 #include "translation/j2clines.h"
@@ -220,10 +221,28 @@ const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyByt
     }
 }
 
+// For each line of a large file (index 1 on), whether it may declare a variable, found by
+// several threads: the type dictionary no longer changes in the pass, and most lines are no
+// declaration. Empty for a small file or where a search would read the file: then every line
+// may.
+std::vector<char> LinesThatMayDeclare(const SRCTEXT& Text, JC_DIC& KataDic) {
+    static const int iThreads = WorkerThreads();
+    const int iLines = Text.GetLineSum();
+    if (iThreads < 1 || iLines < 8192 || !KataDic.AnswersFromMemory()) return {};
+    std::vector<char> May(static_cast<size_t>(iLines) + 1);
+    ForEachPart(iLines, iThreads, [&](int iFrom, int iTo) {
+        for (int iLine = iFrom + 1; iLine <= iTo; ++iLine)
+            May[static_cast<size_t>(iLine)] = MayDeclareVariable(Text.GetLine(iLine), KataDic);
+    });
+    return May;
+}
+
 [[gnu::noinline]] void VariablePass(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic,
                                     JC_DIC& HensuDic) {
+    const std::vector<char> May = LinesThatMayDeclare(Text, KataDic);
     for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
-        AddHensuDic(Text.GetLine(iLine), szFile, iLine, KataDic, HensuDic);
+        if (May.empty() || May[static_cast<size_t>(iLine)])
+            AddHensuDic(Text.GetLine(iLine), szFile, iLine, KataDic, HensuDic);
         if (iLine == 21) Progress("be carefull\n"); // sic
     }
 }
@@ -370,7 +389,7 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
     };
     if (RunOpt().bLineMarkers && !Put(LineMarker(Buf.szCppFile, szFile)))
         return WriteFailed(Buf, Sys100);
-    static const int iThreads = J2CThreads();
+    static const int iThreads = WorkerThreads();
     const bool bWritten = J2CLines(Buf.Text, szFile, KataDic, HensuDic, iThreads,
                                    [&](int iLine, std::string_view sOutRec) {
                                        const bool bLoneCr = Buf.Text.IsLoneCr(iLine);

@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <mutex>
-#include <sched.h>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "dictionary/dic.h"
 #include "foundation/report.h"
+#include "foundation/workers.h"
 
 namespace {
 
@@ -108,23 +106,6 @@ bool HandOut(const CHUNK& c, const std::function<bool(int, std::string_view)>& E
     return true;
 }
 
-// The threads started, each running Work; none where none can be made. They take no signal:
-// the run's handler runs on the thread that ends the run.
-std::vector<std::thread> Start(AHEAD& a, int iThreads) {
-    std::vector<std::thread> Threads;
-    sigset_t All, Old;
-    sigfillset(&All);
-    pthread_sigmask(SIG_SETMASK, &All, &Old);
-    try {
-        for (int i = 0; i < iThreads; ++i)
-            Threads.emplace_back(Work, std::ref(a));
-    } catch (const std::system_error&) {
-        // as many as could be made
-    }
-    pthread_sigmask(SIG_SETMASK, &Old, nullptr);
-    return Threads;
-}
-
 void Finish(AHEAD& a, std::vector<std::thread>& Threads) {
     {
         std::lock_guard<std::mutex> Lock(a.m);
@@ -168,15 +149,9 @@ bool J2CLinesAhead(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic, JC_
     a.iChunks = static_cast<size_t>((Text.GetLineSum() + CHUNKLINES - 1) / CHUNKLINES);
     a.iAhead = AHEADPERTHREAD * static_cast<size_t>(iThreads);
     a.Slots.resize(a.iAhead);
-    std::vector<std::thread> Threads = Start(a, iThreads);
+    std::vector<std::thread> Threads = StartThreads(iThreads, [&a] { Work(a); });
     if (Threads.empty()) return J2CLines(Text, szFile, KataDic, HensuDic, 0, Each);
     const bool bDone = HandOutAhead(a, Each);
     Finish(a, Threads);
     return bDone;
-}
-
-int J2CThreads() {
-    cpu_set_t Cpus;
-    if (sched_getaffinity(0, sizeof Cpus, &Cpus) != 0) return 0;
-    return std::clamp(CPU_COUNT(&Cpus) - 1, 0, 7);
 }

@@ -32,5 +32,3 @@ bool J2CLines(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic, JC_DIC& 
             return false;
     return true;
 }
-// The threads for J2CLines: one less than the processors the run may use, at most 7.
-int J2CThreads();

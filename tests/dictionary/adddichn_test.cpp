@@ -85,6 +85,10 @@ TEST_F(AddHensuDicTest, DeclarationLines) {
         std::vector<std::string> want;
         if (!c.rec.empty()) want.push_back(c.rec);
         EXPECT_EQ(testutil::Records(HensuDic), want);
+        // Yes where word 0 is a type name, so that passing over the other lines changes nothing.
+        const bool bTypeFirst = c.line.compare(0, kSeisu.size(), kSeisu) == 0 ||
+                                c.line.compare(0, kFugou.size(), kFugou) == 0;
+        EXPECT_EQ(MayDeclareVariable(c.line.c_str(), KataDic), bTypeFirst);
     }
     EXPECT_EQ(KataDic.GetEntrySum(), 2); // only searched
 }

@@ -187,5 +187,37 @@ class KilledInTheOutputPass(unittest.TestCase):
             self.assertEqual(c.tmp_files(), stale)
 
 
+
+def one_processor():
+    """A preexec_fn: the run may use one processor only, so that it starts no thread."""
+    os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
+
+
+class LargeFileOnThreads(unittest.TestCase):
+    def test_threads_give_the_bytes_of_a_run_on_one_processor(self):
+        """A file large enough for its passes to use threads: declarations, words no dictionary
+        knows, comments realigned, lone CRs, with and without literals kept."""
+        if len(os.sched_getaffinity(0)) < 2:
+            self.skipTest("one processor: no thread to compare with")
+        kinds = (
+            "整数 個数{i}; // count{i}",
+            "個数{i} = 未知{i} + 個数{i};   // 合計",
+            "ｓｔｒｕｃｔ 点{i} {{ // Point{i}",
+            '    表示("値 {i}"); // 表示',
+            "x{i} = 0;\r",
+        )
+        text = "".join(kinds[i % len(kinds)].format(i=i // 7) + "\n" for i in range(20000))
+        for options in ((), ("--keep-literals",)):
+            with self.subTest(options=options), e2e.Case() as c:
+                c.write("MAIN.JCP", text)
+                runs = []
+                for preexec_fn in (None, one_processor):
+                    r = c.run(*options, "MAIN.JCP", preexec_fn=preexec_fn)
+                    runs.append((r.rc, r.out, c.read("MAIN.CPP")))
+                    os.remove(c.path("MAIN.CPP"))
+                self.assertEqual(runs[0], runs[1])
+                self.assertEqual(runs[0][0], 0)
+                self.assertIn(b"undefined symbol", runs[0][1])
+
 if __name__ == "__main__":
     e2e.main()
