@@ -126,6 +126,11 @@ unsigned short AreaCode(int iPlace) {
                                        (0x40 + iTrail + (iTrail >= 63)));
 }
 
+// The character of a code as aDec holds it: none beyond the BMP, which CP932 reads nothing in.
+char16_t DecEntry(char32_t ch) {
+    return ch > 0xFFFF ? kNone : static_cast<char16_t>(ch);
+}
+
 void Build(CP932& t) {
     std::fill(std::begin(t.aEnc), std::end(t.aEnc), kNone);
     std::fill(std::begin(t.aDec), std::end(t.aDec), kNone);
@@ -133,21 +138,74 @@ void Build(CP932& t) {
     const std::vector<char32_t> aChars = DecodeEach(aCodes);
     const std::vector<unsigned short> aBack = EncodeEach(aChars);
     for (size_t i = 0; i < aCodes.size(); ++i) {
-        if (aChars[i] > 0xFFFF) continue; // none (CP932 reads nothing beyond the BMP)
-        t.aDec[aCodes[i]] = static_cast<char16_t>(aChars[i]);
+        t.aDec[aCodes[i]] = DecEntry(aChars[i]);
+        if (t.aDec[aCodes[i]] == kNone) continue;
         // The area is the table's: its CP932 characters U+E000-U+E757 get codes like any other.
         if (aBack[i] == aCodes[i] && AreaPlace(aCodes[i]) < 0) t.aEnc[aChars[i]] = aCodes[i];
     }
 }
 
+bool bBuilt = false;
+
 const CP932& Cp932() {
     static CP932 t;
-    static bool bBuilt = false;
     if (!bBuilt) {
         Build(t);
         bBuilt = true;
     }
     return t;
+}
+
+// Not yet asked for (DECODER); no character of CP932 either, U+FFFE being none of Unicode's.
+constexpr char16_t kUnasked = 0xFFFE;
+
+// The characters of the codes for reading Shift JIS, each decoded when it is first asked for:
+// a run that only writes its messages in UTF-8 decodes the few codes they hold, not the whole
+// table, which took a millisecond at every start. Once the whole table is built, from it. The
+// run's own thread only.
+class DECODER {
+  public:
+    char16_t Get(unsigned short wCode) {
+        if (bBuilt) return Cp932().aDec[wCode];
+        if (!bStarted) Start();
+        if (aDec[wCode] == kUnasked) aDec[wCode] = DecodeOne(wCode);
+        return aDec[wCode];
+    }
+
+  private:
+    void Start() {
+        std::fill(std::begin(aDec), std::end(aDec), kUnasked);
+        cd = iconv_open(kWide, kCp932);
+        bStarted = true;
+    }
+    // As Build decodes the code: kNone for no candidate code, and where iconv reads none.
+    char16_t DecodeOne(unsigned short wCode) const {
+        const unsigned char c = static_cast<unsigned char>(wCode >> 8);
+        if (wCode > 0xFF && (!IsLead(c) || !IsTrail(static_cast<unsigned char>(wCode))))
+            return kNone;
+        if (wCode <= 0xFF && IsLead(static_cast<unsigned char>(wCode))) return kNone;
+        if (cd == kNoConv) return kNone;
+        std::string sCode;
+        AppendCode(wCode, sCode);
+        char* npIn = &sCode[0];
+        size_t nIn = sCode.size();
+        wchar_t w;
+        char* npOut = reinterpret_cast<char*>(&w);
+        size_t nOut = sizeof w;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &npIn, &nIn, &npOut, &nOut) == static_cast<size_t>(-1) || nIn != 0)
+            return kNone;
+        return DecEntry(static_cast<char32_t>(w));
+    }
+
+    bool bStarted = false;
+    iconv_t cd = kNoConv;
+    char16_t aDec[0x10000];
+};
+
+DECODER& Decoder() {
+    static DECODER d;
+    return d;
 }
 
 // The character of the code at p[i] (i < n), kNoChar for a byte that is no character, its
@@ -165,7 +223,7 @@ char32_t CharAt(const char* p, size_t n, size_t i, int& iLen, const GAIJI* npGai
         char32_t ch = npGaiji->GetChar(wCode);
         if (ch) return ch;
     }
-    char16_t w = Cp932().aDec[wCode];
+    const char16_t w = Decoder().Get(wCode);
     return w == kNone ? kNoChar : w;
 }
 

@@ -98,6 +98,24 @@ std::string Message(const std::string& sSjis, const GAIJI* npGaiji = nullptr) {
     return s;
 }
 
+// Until a conversion into Shift JIS builds the whole table (none does here, and each test runs
+// in a process of its own), messages decode each code as it is first met: every code as iconv
+// reads it, or kept as it is.
+TEST(CharConv, MessagesReadEveryCodeAsCp932DoesBeforeAnyWholeTable) {
+    ICONV fromCp932("UTF-8", "CP932");
+    for (int iLead = 0; iLead < 0x100; ++iLead) {
+        const bool bLead = IsLead(static_cast<unsigned char>(iLead));
+        for (int iTrail = 0; iTrail < (bLead ? 0x100 : 1); ++iTrail) {
+            const std::string sCode = bLead ? Code(static_cast<unsigned short>(iLead << 8 | iTrail))
+                                            : Code(static_cast<unsigned short>(iLead));
+            std::string sChar;
+            const std::string sWant = fromCp932.Convert(sCode, sChar) ? sChar : sCode;
+            EXPECT_EQ(Message(sCode), sWant) << std::hex << iLead << " " << iTrail;
+            EXPECT_EQ(Message(sCode), sWant) << "asked again";
+        }
+    }
+}
+
 TEST(CharConv, EveryBmpCharacterWithARoundTripFormKeepsItAndEveryOtherGetsAnAreaCode) {
     ICONV toCp932("CP932", "UTF-8"), fromCp932("UTF-8", "CP932");
     int iForms = 0;
