@@ -2,9 +2,63 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <sched.h>
 #include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The threads of the run's crews, waiting for work between them. Never destroyed: a thread
+// that waits at the end of the run waits on it.
+struct POOL {
+    std::mutex m;
+    std::condition_variable cvWork; // a crew was formed
+    std::condition_variable cvDone; // a thread's Body returned
+    std::vector<std::thread> Threads;
+    std::function<void()> Body;
+    int iToTake = 0;  // threads still to start Body for the crew
+    int iRunning = 0; // threads in Body
+};
+
+POOL& Pool() {
+    static POOL* npPool = new POOL();
+    return *npPool;
+}
+
+void Serve(POOL& p) {
+    std::unique_lock<std::mutex> Lock(p.m);
+    for (;;) {
+        p.cvWork.wait(Lock, [&] { return p.iToTake > 0; });
+        --p.iToTake;
+        ++p.iRunning;
+        Lock.unlock();
+        p.Body();
+        Lock.lock();
+        --p.iRunning;
+        p.cvDone.notify_all();
+    }
+}
+
+// The pool grown to iThreads threads where it can be; its size.
+int Grow(POOL& p, int iThreads) {
+    sigset_t All, Old;
+    sigfillset(&All);
+    pthread_sigmask(SIG_SETMASK, &All, &Old);
+    try {
+        while (static_cast<int>(p.Threads.size()) < iThreads)
+            p.Threads.emplace_back(Serve, std::ref(p));
+    } catch (const std::system_error&) {
+        // as many as could be made
+    }
+    pthread_sigmask(SIG_SETMASK, &Old, nullptr);
+    return static_cast<int>(p.Threads.size());
+}
+
+} // namespace
 
 int WorkerThreads() {
     cpu_set_t Cpus;
@@ -12,19 +66,27 @@ int WorkerThreads() {
     return std::clamp(CPU_COUNT(&Cpus) - 1, 0, 7);
 }
 
-std::vector<std::thread> StartThreads(int iThreads, const std::function<void()>& Body) {
-    std::vector<std::thread> Threads;
-    sigset_t All, Old;
-    sigfillset(&All);
-    pthread_sigmask(SIG_SETMASK, &All, &Old);
-    try {
-        for (int i = 0; i < iThreads; ++i)
-            Threads.emplace_back(Body);
-    } catch (const std::system_error&) {
-        // as many as could be made
-    }
-    pthread_sigmask(SIG_SETMASK, &Old, nullptr);
-    return Threads;
+CREW::CREW(int iThreads, std::function<void()> Body) {
+    if (iThreads < 1) return;
+    POOL& p = Pool();
+    iSize = std::min(iThreads, Grow(p, iThreads));
+    std::lock_guard<std::mutex> Lock(p.m);
+    p.Body = std::move(Body);
+    p.iToTake = iSize;
+    p.cvWork.notify_all();
+}
+
+CREW::~CREW() {
+    Wait();
+}
+
+void CREW::Wait() {
+    if (bWaited || iSize == 0) return;
+    bWaited = true;
+    POOL& p = Pool();
+    std::unique_lock<std::mutex> Lock(p.m);
+    p.cvDone.wait(Lock, [&] { return p.iToTake == 0 && p.iRunning == 0; });
+    p.Body = nullptr;
 }
 
 void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& Part) {
@@ -37,8 +99,7 @@ void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& 
             Part(static_cast<int>(static_cast<long>(iCount) * i / iParts),
                  static_cast<int>(static_cast<long>(iCount) * (i + 1) / iParts));
     };
-    std::vector<std::thread> Threads = StartThreads(iThreads, Take);
+    CREW Crew(iThreads, Take);
     Take();
-    for (std::thread& t : Threads)
-        t.join();
+    Crew.Wait();
 }

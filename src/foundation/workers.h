@@ -3,15 +3,31 @@
 #pragma once
 
 #include <functional>
-#include <thread>
-#include <vector>
 
 // Threads a pass may start besides the run's own: one less than the processors the run may
 // use, at most 7.
 int WorkerThreads();
-// iThreads threads running Body, as many as could be made (none: empty). They take no signal:
-// the run's handler runs on the run's own thread, which ends the run.
-std::vector<std::thread> StartThreads(int iThreads, const std::function<void()>& Body);
+
+// Body running on iThreads threads at once beside the caller, from construction until Wait
+// (or destruction); as many as could be made, Size() of them. The threads are made when first
+// needed and kept for later crews, since making one costs up to a few tenths of a millisecond;
+// they take no signal, so that the run's handler runs on the run's own thread. One crew at a
+// time, formed by the run's own thread.
+class CREW {
+  public:
+    CREW(int iThreads, std::function<void()> Body);
+    ~CREW();
+    CREW(const CREW&) = delete;
+    CREW& operator=(const CREW&) = delete;
+    int Size() const { return iSize; }
+    // Returns when every Body has returned.
+    void Wait();
+
+  private:
+    int iSize = 0;
+    bool bWaited = false;
+};
+
 // Part(iFrom, iTo) for ranges that together make [0, iCount), each once, on up to iThreads
-// threads besides the calling one, which takes a range too; returns when every range is done.
+// threads besides the calling one, which takes ranges too; returns when every range is done.
 void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& Part);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,14 +105,14 @@ bool HandOut(const CHUNK& c, const std::function<bool(int, std::string_view)>& E
     return true;
 }
 
-void Finish(AHEAD& a, std::vector<std::thread>& Threads) {
+// The crew stopped: after the chunk handed out last, none is taken.
+void Stop(AHEAD& a, CREW& Crew) {
     {
         std::lock_guard<std::mutex> Lock(a.m);
         a.bStop = true;
     }
     a.cvRoom.notify_all();
-    for (std::thread& t : Threads)
-        t.join();
+    Crew.Wait();
 }
 
 bool HandOutAhead(AHEAD& a, const std::function<bool(int, std::string_view)>& Each) {
@@ -149,9 +148,9 @@ bool J2CLinesAhead(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic, JC_
     a.iChunks = static_cast<size_t>((Text.GetLineSum() + CHUNKLINES - 1) / CHUNKLINES);
     a.iAhead = AHEADPERTHREAD * static_cast<size_t>(iThreads);
     a.Slots.resize(a.iAhead);
-    std::vector<std::thread> Threads = StartThreads(iThreads, [&a] { Work(a); });
-    if (Threads.empty()) return J2CLines(Text, szFile, KataDic, HensuDic, 0, Each);
+    CREW Crew(iThreads, [&a] { Work(a); });
+    if (Crew.Size() == 0) return J2CLines(Text, szFile, KataDic, HensuDic, 0, Each);
     const bool bDone = HandOutAhead(a, Each);
-    Finish(a, Threads);
+    Stop(a, Crew);
     return bDone;
 }

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,14 +33,26 @@ TEST(Workers, EachPartOnceWhateverTheThreads) {
     }
 }
 
-TEST(Workers, ThreadsAsAskedWithinTheProcessors) {
-    EXPECT_TRUE(StartThreads(0, [] {}).empty());
-    std::atomic<int> iRan{0};
-    std::vector<std::thread> Threads = StartThreads(3, [&] { ++iRan; });
-    EXPECT_EQ(Threads.size(), 3u);
-    for (std::thread& t : Threads)
-        t.join();
-    EXPECT_EQ(iRan, 3);
+TEST(Workers, CrewsRunTheirBodyOnThreadsKeptForTheNext) {
+    EXPECT_EQ(CREW(0, [] { ADD_FAILURE(); }).Size(), 0);
+    std::mutex m;
+    std::set<long> Tids; // the kernel's, which a new thread does not get again soon
+    for (int iCrew = 0; iCrew < 10; ++iCrew) {
+        int iRan = 0;
+        CREW Crew(3, [&] {
+            std::lock_guard<std::mutex> Lock(m);
+            Tids.insert(syscall(SYS_gettid));
+            ++iRan;
+        });
+        EXPECT_EQ(Crew.Size(), 3);
+        Crew.Wait();
+        EXPECT_EQ(iRan, 3);
+    }
+    // Never the caller; no more threads than the most any crew of this process asked for (the
+    // test above asks for 20), where 10 crews of new threads would have had 30.
+    EXPECT_EQ(Tids.count(syscall(SYS_gettid)), 0u);
+    EXPECT_LE(Tids.size(), 20u);
+    EXPECT_GE(Tids.size(), 3u);
     EXPECT_GE(WorkerThreads(), 0);
     EXPECT_LE(WorkerThreads(), 7);
 }
