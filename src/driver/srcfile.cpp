@@ -228,7 +228,7 @@ const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyByt
 std::vector<char> LinesThatMayDeclare(const SRCTEXT& Text, JC_DIC& KataDic) {
     static const int iThreads = WorkerThreads();
     const int iLines = Text.GetLineSum();
-    if (iThreads < 1 || iLines < 8192 || !KataDic.AnswersFromMemory()) return {};
+    if (iThreads < 1 || iLines < LINESFORCREWS || !KataDic.AnswersFromMemory()) return {};
     std::vector<char> May(static_cast<size_t>(iLines) + 1);
     ForEachPart(iLines, iThreads, [&](int iFrom, int iTo) {
         for (int iLine = iFrom + 1; iLine <= iTo; ++iLine)

@@ -43,18 +43,25 @@ void Serve(POOL& p) {
     }
 }
 
-// The pool grown to iThreads threads where it can be; its size.
-int Grow(POOL& p, int iThreads) {
+// Make runs with every signal blocked, so that the threads it makes take none.
+template <class MAKE> void WithoutSignals(MAKE Make) {
     sigset_t All, Old;
     sigfillset(&All);
     pthread_sigmask(SIG_SETMASK, &All, &Old);
     try {
-        while (static_cast<int>(p.Threads.size()) < iThreads)
-            p.Threads.emplace_back(Serve, std::ref(p));
+        Make();
     } catch (const std::system_error&) {
-        // as many as could be made
+        // as many threads as could be made
     }
     pthread_sigmask(SIG_SETMASK, &Old, nullptr);
+}
+
+// The pool grown to iThreads threads where it can be; its size.
+int Grow(POOL& p, int iThreads) {
+    WithoutSignals([&] {
+        while (static_cast<int>(p.Threads.size()) < iThreads)
+            p.Threads.emplace_back(Serve, std::ref(p));
+    });
     return static_cast<int>(p.Threads.size());
 }
 

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+// A file of fewer lines is worked on by the run's own thread alone: a crew would cost more than
+// it saves.
+constexpr int LINESFORCREWS = 8192;
+
 // Threads a pass may start besides the run's own: one less than the processors the run may
 // use, at most 7.
 int WorkerThreads();

@@ -138,7 +138,7 @@ bool HandOutAhead(AHEAD& a, const std::function<bool(int, std::string_view)>& Ea
 
 bool J2CAhead(const SRCTEXT& Text, JC_DIC& KataDic, JC_DIC& HensuDic, int iThreads) {
     // A report that also goes to standard error would have to keep its place between the two.
-    return iThreads >= 1 && Text.GetLineSum() >= 4 * CHUNKLINES && !GetReportOpt().bGnu &&
+    return iThreads >= 1 && Text.GetLineSum() >= LINESFORCREWS && !GetReportOpt().bGnu &&
            KataDic.AnswersFromMemory() && HensuDic.AnswersFromMemory();
 }
 
