@@ -29,15 +29,6 @@ bool IsKeyWord(const char* szW) {
     return false;
 }
 
-// A word is a piece of its line: a line holds a keyword word only where it holds the keyword.
-// Most lines lack the bytes every keyword holds.
-bool MayHoldKeyWord(const char* _szLine) {
-    if (!std::strpbrk(_szLine, szKataKeyBytes)) return false;
-    for (const char* szKey : szKeyWords)
-        if (std::strstr(_szLine, szKey)) return true;
-    return false;
-}
-
 // "file(line)", held to 39 bytes as the type record's format has it. A cut that would leave
 // the lead byte of a double-byte character last drops that byte too, so it cannot take the
 // record's line end for its trail byte.
@@ -57,10 +48,19 @@ void MakeComment(const char* _szFile, int _iLineNum) {
 
 const char szKataKeyBytes[] = "c\x83";
 
+// A word is a piece of its line: a line holds a keyword word only where it holds the keyword.
+// Most lines lack the bytes every keyword holds.
+bool MayDeclareType(const char* _szLine) {
+    if (!std::strpbrk(_szLine, szKataKeyBytes)) return false;
+    for (const char* szKey : szKeyWords)
+        if (std::strstr(_szLine, szKey)) return true;
+    return false;
+}
+
 // The words are taken whole where the splitter keeps them: a name longer than a record holds is
 // cut by the record, as every name is.
 int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic) {
-    if (!MayHoldKeyWord(_szLine)) return -3;
+    if (!MayDeclareType(_szLine)) return -3;
     // With literals kept, a keyword in a message ("struct 点 P") declares nothing.
     if (KeepLiterals()) _szLine = BlankLiterals(_szLine);
     WORDSTR WordStr;

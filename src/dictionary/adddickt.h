@@ -10,3 +10,5 @@ int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& 
 // Every keyword holds one of these bytes ('c', the trail byte of ｃ): AddKataDic gives -3 for a
 // line without any, and adds nothing.
 extern const char szKataKeyBytes[];
+// Whether AddKataDic may add a type for _szLine: it holds a keyword; for any thread.
+bool MayDeclareType(const char* _szLine);

@@ -203,13 +203,45 @@ bool TakeIncludeLine(SRCBUF& Buf, const char* szRec, int iActive) {
 // pass, whose frame every level of nested headers repeats.
 const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyBytes;
 
+// For each line of a large file (index 1 on), whether Which says yes of it, asked by several
+// threads: most lines are passed over by the passes that fill the dictionaries, and Which asks
+// what they ask first. Empty for a small file: then every line is to be looked at.
+template <class WHICH> std::vector<char> MarkLines(const SRCTEXT& Text, WHICH Which) {
+    static const int iThreads = WorkerThreads();
+    const int iLines = Text.GetLineSum();
+    if (iThreads < 1 || iLines < LINESFORCREWS) return {};
+    std::vector<char> Marks(static_cast<size_t>(iLines) + 1);
+    ForEachPart(iLines, iThreads, [&](int iFrom, int iTo) {
+        for (int iLine = iFrom + 1; iLine <= iTo; ++iLine)
+            Marks[static_cast<size_t>(iLine)] = Which(Text.GetLine(iLine));
+    });
+    return Marks;
+}
+
+bool Marked(const std::vector<char>& Marks, int iLine) {
+    return Marks.empty() || Marks[static_cast<size_t>(iLine)];
+}
+
+// Whether the type pass may do anything with the line: its active block may be an include line
+// (it holds a byte of an include keyword), or the line holds a type keyword.
+bool TypePassMayAct(const char* szRec) {
+    // Most lines hold no byte of either kind of keyword: one search passes over them.
+    if (!std::strpbrk(szRec, sTypePassBytes.c_str())) return false;
+    const int iActive = GetActiveBlockLen(szRec);
+    if (iActive == 0) return false;
+    return std::memchr(szRec, '#', iActive) ||
+           std::memchr(szRec, szZenInclude[sizeof szZenInclude - 2], iActive) ||
+           MayDeclareType(szRec);
+}
+
 // After an include line the pass goes on with the next line: the header's passes read their
 // own file.
 [[gnu::noinline]] void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic,
                                 JC_DIC& HensuDic, INCLUDE& Include) {
+    const std::vector<char> May = MarkLines(Buf.Text, TypePassMayAct);
     for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
+        if (!Marked(May, iLine)) continue;
         const char* szRec = Buf.Text.GetLine(iLine);
-        // Most lines hold no byte of either kind of keyword: one search passes over them.
         if (!std::strpbrk(szRec, sTypePassBytes.c_str())) continue;
         const int iActive = GetActiveBlockLen(szRec);
         if (iActive == 0) continue;
@@ -221,28 +253,16 @@ const std::string sTypePassBytes = std::string(szIncludeKeyBytes) + szKataKeyByt
     }
 }
 
-// For each line of a large file (index 1 on), whether it may declare a variable, found by
-// several threads: the type dictionary no longer changes in the pass, and most lines are no
-// declaration. Empty for a small file or where a search would read the file: then every line
-// may.
-std::vector<char> LinesThatMayDeclare(const SRCTEXT& Text, JC_DIC& KataDic) {
-    static const int iThreads = WorkerThreads();
-    const int iLines = Text.GetLineSum();
-    if (iThreads < 1 || iLines < LINESFORCREWS || !KataDic.AnswersFromMemory()) return {};
-    std::vector<char> May(static_cast<size_t>(iLines) + 1);
-    ForEachPart(iLines, iThreads, [&](int iFrom, int iTo) {
-        for (int iLine = iFrom + 1; iLine <= iTo; ++iLine)
-            May[static_cast<size_t>(iLine)] = MayDeclareVariable(Text.GetLine(iLine), KataDic);
-    });
-    return May;
-}
-
 [[gnu::noinline]] void VariablePass(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic,
                                     JC_DIC& HensuDic) {
-    const std::vector<char> May = LinesThatMayDeclare(Text, KataDic);
+    // The type dictionary no longer changes in the pass; a search that reads the file is for
+    // one thread only.
+    const std::vector<char> May =
+        KataDic.AnswersFromMemory()
+            ? MarkLines(Text, [&](const char* szRec) { return MayDeclareVariable(szRec, KataDic); })
+            : std::vector<char>();
     for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
-        if (May.empty() || May[static_cast<size_t>(iLine)])
-            AddHensuDic(Text.GetLine(iLine), szFile, iLine, KataDic, HensuDic);
+        if (Marked(May, iLine)) AddHensuDic(Text.GetLine(iLine), szFile, iLine, KataDic, HensuDic);
         if (iLine == 21) Progress("be carefull\n"); // sic
     }
 }

@@ -206,18 +206,30 @@ class LargeFileOnThreads(unittest.TestCase):
             '    表示("値 {i}"); // 表示',
             "x{i} = 0;\r",
         )
-        text = "".join(kinds[i % len(kinds)].format(i=i // 7) + "\n" for i in range(20000))
+        lines = [kinds[i % len(kinds)].format(i=i // 7) for i in range(20000)]
+        # Headers included halfway, in both widths: their types count from there on.
+        lines[10000] = '#include "UTIL.JHP"'
+        lines[10001] = "＃ｉｎｃｌｕｄｅ ”ＭＯＲＥ．ＪＨＰ”"
+        lines += ["型 値{}; // value{}".format(i, i) for i in range(50)]
+        text = "".join(line + "\n" for line in lines)
         for options in ((), ("--keep-literals",)):
             with self.subTest(options=options), e2e.Case() as c:
                 c.write("MAIN.JCP", text)
+                c.write("UTIL.JHP", "ｓｔｒｕｃｔ 型 { // Kata\n};\n")
+                c.write("MORE.JHP", "整数 追加; // more\n")
                 runs = []
                 for preexec_fn in (None, one_processor):
                     r = c.run(*options, "MAIN.JCP", preexec_fn=preexec_fn)
-                    runs.append((r.rc, r.out, c.read("MAIN.CPP")))
-                    os.remove(c.path("MAIN.CPP"))
-                self.assertEqual(runs[0], runs[1])
+                    outputs = tuple(c.read(n) for n in ("MAIN.CPP", "UTIL.HPP", "MORE.HPP"))
+                    runs.append((r.rc, r.out, outputs))
+                    for n in ("MAIN.CPP", "UTIL.HPP", "MORE.HPP"):
+                        os.remove(c.path(n))
+                self.assertTrue(runs[0] == runs[1], "the runs differ")
                 self.assertEqual(runs[0][0], 0)
                 self.assertIn(b"undefined symbol", runs[0][1])
+                # The header's type, known from its include line on.
+                tail = runs[0][2][0][-100:]
+                self.assertTrue(b"\r\nKata " + "値49;".encode("cp932") in tail, tail)
 
 if __name__ == "__main__":
     e2e.main()
