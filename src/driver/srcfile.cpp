@@ -74,6 +74,7 @@ struct SRCBUF {
     bool bOwned = false; // no other header of the run claims the same output
     SRCTEXT Text;
     std::string sActive;
+    std::vector<char> TypeMarks; // the lines the type pass may act on, for a large file
 };
 
 // First place where szKey begins at a character boundary of szText, or null.
@@ -222,6 +223,15 @@ bool Marked(const std::vector<char>& Marks, int iLine) {
     return Marks.empty() || Marks[static_cast<size_t>(iLine)];
 }
 
+// The first line after iLine that Marks leaves to be looked at, or 0 after the last. Out of the
+// type pass, whose frame every level of nested headers repeats: inlined, it doubled that frame
+// under the sanitizers.
+[[gnu::noinline]] int NextMarked(const std::vector<char>& Marks, int iLine, int iLines) {
+    while (++iLine <= iLines)
+        if (Marked(Marks, iLine)) return iLine;
+    return 0;
+}
+
 // Whether the type pass may do anything with the line: its active block may be an include line
 // (it holds a byte of an include keyword), or the line holds a type keyword.
 bool TypePassMayAct(const char* szRec) {
@@ -238,9 +248,8 @@ bool TypePassMayAct(const char* szRec) {
 // own file.
 [[gnu::noinline]] void TypePass(SRCBUF& Buf, const char* szFile, const char* szExe, JC_DIC& KataDic,
                                 JC_DIC& HensuDic, INCLUDE& Include) {
-    const std::vector<char> May = MarkLines(Buf.Text, TypePassMayAct);
-    for (int iLine = 1; iLine <= Buf.Text.GetLineSum(); ++iLine) {
-        if (!Marked(May, iLine)) continue;
+    const int iLines = Buf.Text.GetLineSum();
+    for (int iLine = 0; (iLine = NextMarked(Buf.TypeMarks, iLine, iLines)) != 0;) {
         const char* szRec = Buf.Text.GetLine(iLine);
         if (!std::strpbrk(szRec, sTypePassBytes.c_str())) continue;
         const int iActive = GetActiveBlockLen(szRec);
@@ -694,7 +703,9 @@ namespace {
         return -1;
     }
     const int iRead = ReadSource(Buf.Text, szFile);
-    if (iRead >= 0) NoteInput(szFile, ExtIs(szFile, ".JHP"));
+    if (iRead < 0) return iRead;
+    NoteInput(szFile, ExtIs(szFile, ".JHP"));
+    Buf.TypeMarks = MarkLines(Buf.Text, TypePassMayAct);
     return iRead;
 }
 
