@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,12 +27,14 @@
 #include "driver/outpath.h"
 #include "driver/runfiles.h"
 #include "driver/runopt.h"
+#include "foundation/behind.h"
 #include "foundation/buflen.h"
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/fsmemo.h"
+#include "foundation/heldout.h"
 #include "foundation/jctype.h"
 #include "foundation/report.h"
 #include "foundation/runstat.h"
@@ -340,12 +343,23 @@ char szOutBuf[1 << 17];
 
 // A write of the output failed: the previous output stays (closing the temporary file removes
 // it). -1.
-int WriteFailed(const SRCBUF& Buf, FILE* Sys100) {
+int WriteFailed(const char* szCppFile, FILE* Sys100) {
     const int iErrno = errno;
-    std::printf("Write Err (%s)\n", Buf.szCppFile);
-    Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("write failed", iErrno));
+    std::printf("Write Err (%s)\n", szCppFile);
+    Gnu(DK_ERROR, szCppFile, 0, WithReason("write failed", iErrno));
     RunFail(RF_WRITE);
     dos::fclose(Sys100);
+    return -1;
+}
+
+// A failed close can lose the last lines written, and a failed rename keeps the previous
+// output: either way the new output is not put in place, and that is reported as a failed close
+// of it. -1.
+int CloseFailed(const char* szCppFile) {
+    const int iErrno = errno;
+    std::printf("Close Err (%s)\n", szCppFile);
+    Gnu(DK_ERROR, szCppFile, 0, WithReason("close failed", iErrno));
+    RunFail(RF_WRITE);
     return -1;
 }
 
@@ -380,7 +394,7 @@ void AppendCrLf(std::string_view s, std::string& sOut) {
 int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines, FILE* Sys100) {
     const bool bComplete = std::fclose(Lines.fp) == 0;
     Lines.fp = nullptr;
-    if (!bComplete) return WriteFailed(Buf, Sys100);
+    if (!bComplete) return WriteFailed(Buf.szCppFile, Sys100);
     std::string sSjis = Buf.Text.GetHead();
     AppendCrLf(std::string_view(Lines.npText, Lines.nText), sSjis);
     std::string sOut;
@@ -394,7 +408,7 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
         return -1;
     }
     if (std::fwrite(sOut.data(), 1, sOut.size(), Sys100) != sOut.size())
-        return WriteFailed(Buf, Sys100);
+        return WriteFailed(Buf.szCppFile, Sys100);
     return 0;
 }
 
@@ -402,22 +416,102 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
 // CR LF (the text stream's line end), in the source's charset. With line markers, a first line
 // says that the next one is the source's line 1, so the lines, kept one for one, are the
 // source's for the compiler.
+// sText as the output szCppFile, as the output pass writes it, with its messages; 0 or -1.
+int WriteOutput(const char* szCppFile, const std::string& sText) {
+    FILE* Sys100 = dos::OpenTemp(szCppFile, "wb");
+    if (!Sys100) return Nandeka(szCppFile);
+    dos::TEXTOUT Out(fileno(Sys100), szOutBuf, sizeof szOutBuf);
+    if (!Out.Put(sText)) return WriteFailed(szCppFile, Sys100);
+    if (!Out.Flush()) {
+        CloseFailed(szCppFile);
+        dos::fclose(Sys100);
+        return -1;
+    }
+    if (dos::CommitTemp(Sys100, szCppFile) != 0) CloseFailed(szCppFile);
+    return 0;
+}
+
+// The file-name part of szPath in capitals, or a tail of it: two names of one file give one key.
+std::string NameKey(const std::string& sPath) {
+    std::string sKey = sPath.substr(sPath.find_last_of("/\\") + 1);
+    dos::strupr(sKey.data());
+    return sKey;
+}
+
+// Takes the outputs made behind the run: all of them when bAll, else those made so far and, with
+// szCppFile, every one up to the last of its file name in any letter case, so that what the run
+// then asks of that name is true. Each is noted as made; one that could not be made there is
+// written in place, its messages put where they would have stood.
+void SettleBehind(bool bAll, const char* szCppFile) {
+    std::string sKey;
+    std::function<bool(const behind::JOB&)> Which;
+    if (szCppFile) {
+        sKey = NameKey(szCppFile);
+        Which = [&](const behind::JOB& Job) { return NameKey(Job.sName) == sKey; };
+    }
+    for (const behind::JOB& Job : behind::Take(bAll, Which)) {
+        if (Job.bMade) {
+            dos::NoteMade(Job.sTarget);
+            heldout::Settle(Job.iMark);
+        } else {
+            heldout::Settle(Job.iMark, [&] { WriteOutput(Job.sName.c_str(), Job.sText); });
+        }
+    }
+    if (bAll) heldout::Release();
+}
+
+// A header's output that is a new file is made behind the run, on a thread of its own, while the
+// run goes on with its next file: making a file costs more than translating a small header.
+// Not the source's own output, the last of the run, nor one that waits for the run's end or is
+// converted, nor with messages on standard error too, which can't be held back.
+bool GoesBehind(const SRCBUF& Buf, const charconv::CHARSET* npCharset) {
+    return !Buf.bMain && !Buf.bHold && !npCharset && !RunOpt().bGnuDiagnostics &&
+           Buf.Text.GetLineSum() < LINESFORCREWS;
+}
+
+// The output pass of a header whose output goes behind the run into sTarget.
+int OutputBehind(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic, JC_DIC& HensuDic,
+                 std::string sTarget) {
+    std::string sOut;
+    if (RunOpt().bLineMarkers) sOut = LineMarker(Buf.szCppFile, szFile);
+    J2CLines(Buf.Text, szFile, KataDic, HensuDic, 0, [&](int iLine, std::string_view sOutRec) {
+        const bool bLoneCr = Buf.Text.IsLoneCr(iLine);
+        if (bLoneCr) sOutRec.remove_suffix(1);
+        sOut += sOutRec;
+        if (bLoneCr) sOut += '\r';
+        return true;
+    });
+    // An output that fits the buffer reaches its file in one write, whose failure tells of a
+    // failed close; a larger one is written in place, as it tells of failed writes too.
+    const size_t iMark = 2 * sOut.size() <= sizeof szOutBuf ? heldout::Mark() : SIZE_MAX;
+    if (iMark == SIZE_MAX) return WriteOutput(Buf.szCppFile, sOut);
+    behind::Queue(behind::JOB{Buf.szCppFile, std::move(sTarget), std::move(sOut), iMark});
+    SettleBehind(false, nullptr);
+    return 0;
+}
+
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     charconv::CHARSET* npCharset = Charsets().Input.get();
+    if (MakeParents(Buf.szCppFile) != 0) return Nandeka(Buf.szCppFile);
+    if (GoesBehind(Buf, npCharset)) {
+        std::string sTarget = dos::NewTarget(Buf.szCppFile);
+        if (!sTarget.empty())
+            return OutputBehind(Buf, szFile, KataDic, HensuDic, std::move(sTarget));
+    }
     // Written as a file of its own beside the output (without a name, or under a temporary one)
     // and put in its place when complete, so that no reader sees half an output and a run
     // stopped midway leaves the previous one.
-    FILE* Sys100 = MakeParents(Buf.szCppFile) == 0 ? dos::OpenTemp(Buf.szCppFile, "wb") : nullptr;
+    FILE* Sys100 = dos::OpenTemp(Buf.szCppFile, "wb");
     if (!Sys100) return Nandeka(Buf.szCppFile);
     std::unique_ptr<MEMTEXT> Lines(npCharset ? new MEMTEXT() : nullptr);
-    if (Lines && !Lines->fp) return WriteFailed(Buf, Sys100);
+    if (Lines && !Lines->fp) return WriteFailed(Buf.szCppFile, Sys100);
     dos::TEXTOUT Out(fileno(Sys100), szOutBuf, sizeof szOutBuf);
     const auto Put = [&](std::string_view s) {
         return Lines ? std::fwrite(s.data(), 1, s.size(), Lines->fp) == s.size() : Out.Put(s);
     };
     if (RunOpt().bLineMarkers && !Put(LineMarker(Buf.szCppFile, szFile)))
-        return WriteFailed(Buf, Sys100);
+        return WriteFailed(Buf.szCppFile, Sys100);
     static const int iThreads = WorkerThreads();
     const bool bWritten = J2CLines(Buf.Text, szFile, KataDic, HensuDic, iThreads,
                                    [&](int iLine, std::string_view sOutRec) {
@@ -426,29 +520,18 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
                                        return Put(sOutRec) && (!bLoneCr || Put("\r"));
                                    });
     // A full disk fails every line after the first: one message.
-    if (!bWritten) return WriteFailed(Buf, Sys100);
+    if (!bWritten) return WriteFailed(Buf.szCppFile, Sys100);
     // The last lines go as the close of a text stream writes them.
     if (!Lines && !Out.Flush()) {
-        const int iErrno = errno;
-        std::printf("Close Err (%s)\n", Buf.szCppFile);
-        Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("close failed", iErrno));
-        RunFail(RF_WRITE);
+        CloseFailed(Buf.szCppFile);
         dos::fclose(Sys100);
         return -1;
     }
     if (Lines && WriteConverted(Buf, *npCharset, *Lines, Sys100) != 0) return -1;
-    // A failed close can lose the last lines written, and a failed rename keeps the previous
-    // output: either way the new output is not put in place, and that is reported as a failed
-    // close of it.
     std::string sTemp;
     const bool bDone =
         Buf.bHold ? dos::SealTemp(Sys100, sTemp) == 0 : dos::CommitTemp(Sys100, Buf.szCppFile) == 0;
-    if (!bDone) {
-        const int iErrno = errno;
-        std::printf("Close Err (%s)\n", Buf.szCppFile);
-        Gnu(DK_ERROR, Buf.szCppFile, 0, WithReason("close failed", iErrno));
-        RunFail(RF_WRITE);
-    }
+    if (!bDone) CloseFailed(Buf.szCppFile);
     if (bDone && Buf.bHold) HoldOutput(Buf.szCppFile, sTemp);
     return 0;
 }
@@ -670,6 +753,7 @@ int MainProc(const char* szFile, const char* szCfgDir, charconv::GAIJI& Gaiji) {
         NoteInput(sHen.c_str(), false);
     const int iHensuConst = HensuDic.GetEntrySum();
     SourceFile(szFile, szCfgDir, KataDic, HensuDic, Include);
+    SettleBehind(true, nullptr); // where the source's own output pass was not reached
     PlaceHeldOutputs();
     RemoveRedoCheckDB();
     ChackDic(szFile, KataDic, HensuDic);
@@ -716,11 +800,13 @@ namespace {
     Progress("searching %s\n", szFile);
     // A header's output is made from the records held in memory, whether or not the records
     // held back have reached their files yet. Before the last output of the run they all must,
-    // so that a write that fails is known: no output then, and the run fails.
+    // so that a write that fails is known: no output then, and the run fails. The headers'
+    // outputs are all in place before it too, so that it is the newest.
     if (Buf.bMain) {
         KataDic.Flush();
         HensuDic.Flush();
     }
+    SettleBehind(Buf.bMain, Buf.szCppFile);
     if (IsNewerThanInputs(Buf.szCppFile)) {
         Progress("No update [%s]\n", szFile);
         return -1;

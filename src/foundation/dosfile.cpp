@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/buflen.h"
 #include "foundation/dircache.h"
@@ -444,9 +445,13 @@ int MakeTemp(char* szTemplate) {
 }
 
 // A descriptor of a file without a name is named through its link in /proc.
-int OpenUnnamed(const std::string& sTarget) {
+bool ProcFdLinks() {
     static const bool bProcFd = ::access("/proc/self/fd", X_OK) == 0;
-    if (!bProcFd) return -1;
+    return bProcFd;
+}
+
+int OpenUnnamed(const std::string& sTarget) {
+    if (!ProcFdLinks()) return -1;
     const size_t iSlash = sTarget.rfind('/');
     const std::string sDir = iSlash == std::string::npos ? "."
                              : iSlash == 0               ? "/"
@@ -605,6 +610,30 @@ void DropTemp(const std::string& sTemp) {
     ::unlink(sTemp.c_str());
     NoteRemoved(sTemp);
     GiveTempSlot(sTemp);
+}
+
+std::string NewTarget(const char* szPath) {
+    std::string sTarget = WriteTarget(szPath);
+    struct stat st;
+    if (!ProcFdLinks() || Stat(sTarget, st) == 0 || errno != ENOENT) return std::string();
+    return sTarget;
+}
+
+bool MakeNewText(const std::string& sTarget, std::string_view sText) {
+    const int fd = OpenUnnamed(sTarget);
+    if (fd < 0) return false;
+    std::vector<char> Buf(2 * sText.size() + 2); // room for every byte as CR LF: one write
+    TEXTOUT Out(fd, Buf.data(), Buf.size());
+    const bool bMade = Out.Put(sText) && Out.Flush() && LinkUnnamed(fd, sTarget.c_str()) == 0;
+    const int iErrno = errno;
+    if (::close(fd) == 0 || !bMade) {
+        errno = iErrno;
+        return bMade;
+    }
+    const int iCloseErrno = errno;
+    ::unlink(sTarget.c_str());
+    errno = iCloseErrno;
+    return false;
 }
 
 int WriteWhole(const char* szPath, const std::string& sText) {

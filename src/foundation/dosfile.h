@@ -82,6 +82,14 @@ int PlaceTemp(const std::string& sTemp, const char* szPath);
 void DropTemp(const std::string& sTemp);
 // Removes every temporary file of OpenTemp not yet put in place; safe in a signal handler.
 void RemoveTempFiles();
+// The file that writing to szPath would make when that is a new file that MakeNewText can make: no
+// file of that name yet and files without a name to be had. Empty else (OpenTemp then).
+std::string NewTarget(const char* szPath);
+// Makes sTarget of NewTarget, holding sText in DOS form (as TEXTOUT writes it), complete or not
+// at all: without a name until it is linked in place. Safe on any thread, as it notes nothing
+// (NoteMade is the caller's); false with errno when it failed, and then no file of that name
+// was made.
+bool MakeNewText(const std::string& sTarget, std::string_view sText);
 // sText as the whole content of szPath, in binary mode through OpenTemp and CommitTemp; 0 or -1.
 int WriteWhole(const char* szPath, const std::string& sText);
 // szPath (through OsPath) opened for reading, and what fstat says of it in st: the descriptor,

@@ -110,3 +110,12 @@ void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& 
     Take();
     Crew.Wait();
 }
+
+bool StartWithoutSignals(std::function<void()> Body) {
+    bool bStarted = false;
+    WithoutSignals([&] {
+        std::thread(std::move(Body)).detach();
+        bStarted = true;
+    });
+    return bStarted;
+}

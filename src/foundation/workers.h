@@ -35,3 +35,7 @@ class CREW {
 // Part(iFrom, iTo) for ranges that together make [0, iCount), each once, on up to iThreads
 // threads besides the calling one, which takes ranges too; returns when every range is done.
 void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& Part);
+
+// Starts Body on a thread of its own that takes no signal, detached; false where none could be
+// made.
+bool StartWithoutSignals(std::function<void()> Body);

@@ -215,6 +215,53 @@ class Failures(unittest.TestCase):
                 self.assertEqual(c.run("MAIN.JCP").rc, status)
 
 
+class HeaderOutputs(unittest.TestCase):
+    """Headers' new outputs are made while the run goes on with the next file; what the run
+    prints, writes and leaves is what it would be, made one after another."""
+
+    def test_a_header_output_that_can_not_be_written_is_reported_in_its_place(self):
+        with e2e.Case() as c:
+            c.write("A.JHP", "// a\n")
+            c.write("BIG.JHP", "// 大きい\n" * 300)  # past the limit below, unlike the rest
+            c.write("C.JHP", "// c\n")
+            c.write("MAIN.JCP", '#include "A.JHP"\n#include "BIG.JHP"\n#include "C.JHP"\n')
+            for quiet, expected in (
+                    ((), out("searching A.JHP", "be carefull", "searching BIG.JHP",
+                             "Close Err (BIG.HPP)", "searching C.JHP", "searching MAIN.JCP")),
+                    (("-q",), e2e.out("Close Err (BIG.HPP)\n"))):
+                with self.subTest(quiet=quiet):
+                    for name in ("A.HPP", "C.HPP", "MAIN.CPP"):
+                        if c.exists(name):
+                            os.remove(c.path(name))
+                    r = c.run(*quiet, "MAIN.JCP", preexec_fn=limit_file_size(1500))
+                    self.assertEqual((r.rc, r.out), (1, expected))
+                    self.assertEqual(sorted(n for n in os.listdir(c.src) if "HPP" in n or
+                                            "CPP" in n), ["A.HPP", "C.HPP", "MAIN.CPP"])
+                    self.assertEqual(c.read("C.HPP"), e2e.sjis("// c\n"))
+
+    def test_the_outputs_are_in_place_before_the_sources_and_each_name_is_made_once(self):
+        with e2e.Case() as c:
+            includes = "".join('#include "H%d.JHP"\n' % i for i in range(100))
+            for i in range(100):
+                c.write("H%d.JHP" % i, "// %d\n" % i)
+            # Two headers whose outputs are one file where names are looked up ignoring case:
+            # the second is taken as up to date, as its output is the first one's.
+            c.write("ONE.JHP", "// upper\n")
+            c.write("one.jhp", "// lower\n")
+            c.write("MAIN.JCP", includes + '#include "ONE.JHP"\n#include "one.jhp"\n')
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertTrue(r.out.endswith(e2e.out(
+                "searching ONE.JHP\nsearching one.jhp\nNo update [one.jhp]\nbe carefull\n"
+                "searching MAIN.JCP\n")), r.out[-200:])
+            self.assertEqual(c.read("ONE.HPP"), e2e.sjis("// upper\n"))
+            self.assertFalse(c.exists("one.HPP"))
+            main = mtime_ns(c.path("MAIN.CPP"))
+            for i in range(100):
+                self.assertEqual(c.read("H%d.HPP" % i), e2e.sjis("// %d\n" % i))
+                self.assertLessEqual(mtime_ns(c.path("H%d.HPP" % i)), main)
+
+
 class NoKeyWait(unittest.TestCase):
     def test_a_failed_output_on_a_terminal_ends_without_a_key(self):
         with e2e.Case() as c:
