@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -412,30 +413,44 @@ int WriteConverted(const SRCBUF& Buf, charconv::CHARSET& Charset, MEMTEXT& Lines
     return 0;
 }
 
-// One output line for each line: a line that ended at a lone CR ends so again, the others with
-// CR LF (the text stream's line end), in the source's charset. With line markers, a first line
-// says that the next one is the source's line 1, so the lines, kept one for one, are the
-// source's for the compiler.
+// Output line iLine of Text, sOutRec as the translator gave it, through Put: a line that ended at
+// a lone CR ends so again.
+template <class PUT>
+bool PutOutRec(const SRCTEXT& Text, int iLine, std::string_view sOutRec, PUT Put) {
+    const bool bLoneCr = Text.IsLoneCr(iLine);
+    if (bLoneCr) sOutRec.remove_suffix(1);
+    return Put(sOutRec) && (!bLoneCr || Put("\r"));
+}
+
+// The last lines go as the close of a text stream writes them; false after the message of a
+// failed close, the temporary file removed.
+bool FlushOutput(const char* szCppFile, dos::TEXTOUT& Out, FILE* Sys100) {
+    if (Out.Flush()) return true;
+    CloseFailed(szCppFile);
+    dos::fclose(Sys100);
+    return false;
+}
+
 // sText as the output szCppFile, as the output pass writes it, with its messages; 0 or -1.
 int WriteOutput(const char* szCppFile, const std::string& sText) {
     FILE* Sys100 = dos::OpenTemp(szCppFile, "wb");
     if (!Sys100) return Nandeka(szCppFile);
     dos::TEXTOUT Out(fileno(Sys100), szOutBuf, sizeof szOutBuf);
     if (!Out.Put(sText)) return WriteFailed(szCppFile, Sys100);
-    if (!Out.Flush()) {
-        CloseFailed(szCppFile);
-        dos::fclose(Sys100);
-        return -1;
-    }
+    if (!FlushOutput(szCppFile, Out, Sys100)) return -1;
     if (dos::CommitTemp(Sys100, szCppFile) != 0) CloseFailed(szCppFile);
     return 0;
 }
 
-// The file-name part of szPath in capitals, or a tail of it: two names of one file give one key.
-std::string NameKey(const std::string& sPath) {
-    std::string sKey = sPath.substr(sPath.find_last_of("/\\") + 1);
-    dos::strupr(sKey.data());
-    return sKey;
+// The file-name part of sPath, or a tail of it: two names of one file give tails equal but for
+// the case of ASCII letters.
+std::string_view NameTail(std::string_view sPath) {
+    const size_t iSlash = sPath.find_last_of("/\\");
+    return iSlash == std::string_view::npos ? sPath : sPath.substr(iSlash + 1);
+}
+
+bool SameTail(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 // Takes the outputs made behind the run: all of them when bAll, else those made so far and, with
@@ -443,12 +458,11 @@ std::string NameKey(const std::string& sPath) {
 // then asks of that name is true. Each is noted as made; one that could not be made there is
 // written in place, its messages put where they would have stood.
 void SettleBehind(bool bAll, const char* szCppFile) {
-    std::string sKey;
     std::function<bool(const behind::JOB&)> Which;
-    if (szCppFile) {
-        sKey = NameKey(szCppFile);
-        Which = [&](const behind::JOB& Job) { return NameKey(Job.sName) == sKey; };
-    }
+    if (szCppFile)
+        Which = [Tail = NameTail(szCppFile)](const behind::JOB& Job) {
+            return SameTail(NameTail(Job.sName), Tail);
+        };
     for (const behind::JOB& Job : behind::Take(bAll, Which)) {
         if (Job.bMade) {
             dos::NoteMade(Job.sTarget);
@@ -464,6 +478,7 @@ void SettleBehind(bool bAll, const char* szCppFile) {
 // run goes on with its next file: making a file costs more than translating a small header.
 // Not the source's own output, the last of the run, nor one that waits for the run's end or is
 // converted, nor with messages on standard error too, which can't be held back.
+// A large header keeps the threads of its output pass.
 bool GoesBehind(const SRCBUF& Buf, const charconv::CHARSET* npCharset) {
     return !Buf.bMain && !Buf.bHold && !npCharset && !RunOpt().bGnuDiagnostics &&
            Buf.Text.GetLineSum() < LINESFORCREWS;
@@ -475,11 +490,10 @@ int OutputBehind(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic, JC_DIC&
     std::string sOut;
     if (RunOpt().bLineMarkers) sOut = LineMarker(Buf.szCppFile, szFile);
     J2CLines(Buf.Text, szFile, KataDic, HensuDic, 0, [&](int iLine, std::string_view sOutRec) {
-        const bool bLoneCr = Buf.Text.IsLoneCr(iLine);
-        if (bLoneCr) sOutRec.remove_suffix(1);
-        sOut += sOutRec;
-        if (bLoneCr) sOut += '\r';
-        return true;
+        return PutOutRec(Buf.Text, iLine, sOutRec, [&](std::string_view s) {
+            sOut += s;
+            return true;
+        });
     });
     // An output that fits the buffer reaches its file in one write, whose failure tells of a
     // failed close; a larger one is written in place, as it tells of failed writes too.
@@ -490,6 +504,10 @@ int OutputBehind(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic, JC_DIC&
     return 0;
 }
 
+// One output line for each line: a line that ended at a lone CR ends so again, the others with
+// CR LF (the text stream's line end), in the source's charset. With line markers, a first line
+// says that the next one is the source's line 1, so the lines, kept one for one, are the
+// source's for the compiler.
 [[gnu::noinline]] int OutputPass(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic,
                                  JC_DIC& HensuDic) {
     charconv::CHARSET* npCharset = Charsets().Input.get();
@@ -515,18 +533,11 @@ int OutputBehind(const SRCBUF& Buf, const char* szFile, JC_DIC& KataDic, JC_DIC&
     static const int iThreads = WorkerThreads();
     const bool bWritten = J2CLines(Buf.Text, szFile, KataDic, HensuDic, iThreads,
                                    [&](int iLine, std::string_view sOutRec) {
-                                       const bool bLoneCr = Buf.Text.IsLoneCr(iLine);
-                                       if (bLoneCr) sOutRec.remove_suffix(1);
-                                       return Put(sOutRec) && (!bLoneCr || Put("\r"));
+                                       return PutOutRec(Buf.Text, iLine, sOutRec, Put);
                                    });
     // A full disk fails every line after the first: one message.
     if (!bWritten) return WriteFailed(Buf.szCppFile, Sys100);
-    // The last lines go as the close of a text stream writes them.
-    if (!Lines && !Out.Flush()) {
-        CloseFailed(Buf.szCppFile);
-        dos::fclose(Sys100);
-        return -1;
-    }
+    if (!Lines && !FlushOutput(Buf.szCppFile, Out, Sys100)) return -1;
     if (Lines && WriteConverted(Buf, *npCharset, *Lines, Sys100) != 0) return -1;
     std::string sTemp;
     const bool bDone =
