@@ -20,8 +20,9 @@ struct POOL {
     std::condition_variable cvDone; // a thread's Body returned
     std::vector<std::thread> Threads;
     std::function<void()> Body;
-    int iToTake = 0;  // threads still to start Body for the crew
-    int iRunning = 0; // threads in Body
+    int iToTake = 0;         // threads still to start Body for the crew
+    int iRunning = 0;        // threads in Body
+    unsigned long iCrew = 0; // crews formed: a thread starts Body once for each crew
 };
 
 POOL& Pool() {
@@ -31,8 +32,12 @@ POOL& Pool() {
 
 void Serve(POOL& p) {
     std::unique_lock<std::mutex> Lock(p.m);
+    unsigned long iServed = 0; // the last crew this thread started Body for
     for (;;) {
-        p.cvWork.wait(Lock, [&] { return p.iToTake > 0; });
+        // A thread quick to return would otherwise start a crew's Body again, in turn with
+        // itself rather than beside the others.
+        p.cvWork.wait(Lock, [&] { return p.iToTake > 0 && p.iCrew != iServed; });
+        iServed = p.iCrew;
         --p.iToTake;
         ++p.iRunning;
         Lock.unlock();
@@ -80,6 +85,7 @@ CREW::CREW(int iThreads, std::function<void()> Body) {
     std::lock_guard<std::mutex> Lock(p.m);
     p.Body = std::move(Body);
     p.iToTake = iSize;
+    ++p.iCrew;
     p.cvWork.notify_all();
 }
 
