@@ -5,10 +5,10 @@
 
 #include "foundation/jctype.h"
 #include "fuzz_target.h"
-#include "translation/bsknhtoz.h"
-#include "translation/isalpha.h"
-#include "translation/str2han.h"
-#include "translation/zentohan.h"
+#include "words/bsknhtoz.h"
+#include "words/isalpha.h"
+#include "words/str2han.h"
+#include "words/zentohan.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include "dictionary/dic.h"
 #include "fuzz_target.h"
-#include "translation/getactbl.h"
-#include "translation/getcmt.h"
+#include "words/getactbl.h"
+#include "words/getcmt.h"
 #include "translation/j2c.h"
-#include "translation/literal.h"
-#include "translation/str2han.h"
-#include "translation/strword.h"
+#include "words/literal.h"
+#include "words/str2han.h"
+#include "words/strword.h"
 
 namespace {
 

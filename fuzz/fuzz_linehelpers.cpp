@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fuzz_target.h"
-#include "translation/dele_spc.h"
-#include "translation/getactbl.h"
-#include "translation/getcmt.h"
-#include "translation/literal.h"
+#include "words/dele_spc.h"
+#include "words/getactbl.h"
+#include "words/getcmt.h"
+#include "words/literal.h"
 
 namespace {
 

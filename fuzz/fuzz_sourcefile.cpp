@@ -8,7 +8,7 @@
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "fuzz_target.h"
-#include "translation/str2han.h"
+#include "words/str2han.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/buflen.h"
 #include "fuzz_target.h"
-#include "translation/strword.h"
+#include "words/strword.h"
 
 namespace {
 

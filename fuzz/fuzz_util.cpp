@@ -8,7 +8,7 @@
 
 #include "foundation/jctype.h"
 #include "fuzz_target.h"
-#include "translation/strword.h"
+#include "words/strword.h"
 
 #ifndef SOVRA_CONFIG_DIR
 #error "SOVRA_CONFIG_DIR names the directory of the shipped configuration files"

@@ -13,8 +13,8 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
-#include "translation/literal.h"
-#include "translation/strword.h"
+#include "words/literal.h"
+#include "words/strword.h"
 
 #include <gtest/gtest.h>
 

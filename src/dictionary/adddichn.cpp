@@ -10,10 +10,10 @@
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
 #include "foundation/growbuf.h"
-#include "translation/getactbl.h"
-#include "translation/getcmt.h"
-#include "translation/literal.h"
-#include "translation/strword.h"
+#include "words/getactbl.h"
+#include "words/getcmt.h"
+#include "words/literal.h"
+#include "words/strword.h"
 
 namespace {
 

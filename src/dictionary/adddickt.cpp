@@ -9,8 +9,8 @@
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/str00.h"
-#include "translation/literal.h"
-#include "translation/strword.h"
+#include "words/literal.h"
+#include "words/strword.h"
 
 namespace {
 

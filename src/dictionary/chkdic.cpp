@@ -10,10 +10,10 @@
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/lcmem.h"
-#include "foundation/report.h"
+#include "message/report.h"
 #include "foundation/str00.h"
-#include "foundation/workdir.h"
-#include "translation/strword.h"
+#include "driver/workdir.h"
+#include "words/strword.h"
 
 namespace {
 

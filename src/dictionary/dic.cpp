@@ -12,11 +12,11 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "foundation/report.h"
-#include "foundation/runstat.h"
+#include "message/report.h"
+#include "message/runstat.h"
 #include "foundation/srctext.h"
 #include "foundation/str00.h"
-#include "foundation/workdir.h"
+#include "driver/workdir.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "driver/runfiles.h"
 #include "foundation/dosfile.h"
-#include "foundation/report.h"
-#include "foundation/runstat.h"
+#include "message/report.h"
+#include "message/runstat.h"
 
 namespace {
 

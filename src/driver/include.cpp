@@ -13,10 +13,10 @@
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
-#include "foundation/report.h"
-#include "foundation/runstat.h"
+#include "message/report.h"
+#include "message/runstat.h"
 #include "foundation/str00.h"
-#include "foundation/workdir.h"
+#include "driver/workdir.h"
 
 namespace {
 

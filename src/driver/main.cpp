@@ -12,10 +12,10 @@
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
-#include "foundation/report.h"
-#include "foundation/runstat.h"
-#include "foundation/sjisterm.h"
-#include "translation/literal.h"
+#include "message/report.h"
+#include "message/runstat.h"
+#include "message/sjisterm.h"
+#include "words/literal.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
-#include "foundation/report.h"
+#include "message/report.h"
 
 namespace {
 

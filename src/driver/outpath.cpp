@@ -13,8 +13,8 @@
 #include "foundation/dosfile.h"
 #include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
-#include "foundation/report.h"
-#include "foundation/runstat.h"
+#include "message/report.h"
+#include "message/runstat.h"
 
 namespace {
 

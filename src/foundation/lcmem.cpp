@@ -10,7 +10,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/myerr.h"
-#include "foundation/runstat.h"
+#include "message/runstat.h"
 #include "foundation/str00.h"
 
 int QsKeyOffset = 0;

@@ -11,8 +11,8 @@
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
-#include "foundation/report.h"
-#include "foundation/runstat.h"
+#include "message/report.h"
+#include "message/runstat.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "foundation/dosmisc.h"
 #include "foundation/growbuf.h"
 #include "foundation/jctype.h"
-#include "foundation/report.h"
-#include "translation/dele_spc.h"
-#include "translation/getactbl.h"
-#include "translation/getcmt.h"
-#include "translation/isalpha.h"
-#include "translation/literal.h"
-#include "translation/str2han.h"
-#include "translation/strword.h"
+#include "message/report.h"
+#include "words/dele_spc.h"
+#include "words/getactbl.h"
+#include "words/getcmt.h"
+#include "words/isalpha.h"
+#include "words/literal.h"
+#include "words/str2han.h"
+#include "words/strword.h"
 
 namespace {
 

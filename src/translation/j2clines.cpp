@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dictionary/dic.h"
-#include "foundation/report.h"
+#include "message/report.h"
 #include "foundation/workers.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
 #include "testutil.h"
-#include "translation/strword.h"
+#include "words/strword.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dictionary/dic.h"
 #include "foundation/dosmisc.h"
 #include "testutil.h"
-#include "translation/strword.h"
+#include "words/strword.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "foundation/runstat.h"
+#include "message/runstat.h"
 #include "testutil.h"
 
 namespace {

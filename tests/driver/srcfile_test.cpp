@@ -15,9 +15,9 @@
 #include "driver/runfiles.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
-#include "foundation/runstat.h"
+#include "message/runstat.h"
 #include "testutil.h"
-#include "translation/strword.h"
+#include "words/strword.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/buflen.h"
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
-#include "foundation/runstat.h"
+#include "message/runstat.h"
 #include "foundation/str00.h"
 #include "testutil.h"
 

@@ -9,7 +9,7 @@
 
 #include "dictionary/dic.h"
 #include "testutil.h"
-#include "translation/strword.h"
+#include "words/strword.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "translation/zentohan.h"
+#include "words/zentohan.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "testutil.h"
-#include "translation/bsknhtoz.h"
+#include "words/bsknhtoz.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/workdir.h"
+#include "driver/workdir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // zentohan: the half-width form of a full-width code, for the width conversion.
-#include "translation/zentohan.h"
+#include "words/zentohan.h"
 
-#include "translation/bsknhtoz.h"
+#include "words/bsknhtoz.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "translation/str2han.h"
+#include "words/str2han.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "foundation/jctype.h"
-#include "translation/zentohan.h"
+#include "words/zentohan.h"
 
 namespace {
 

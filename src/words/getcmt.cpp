@@ -1,9 +1,9 @@
-#include "translation/getcmt.h"
+#include "words/getcmt.h"
 
 #include <cstring>
 
 #include "foundation/jctype.h"
-#include "translation/getactbl.h"
+#include "words/getactbl.h"
 
 int GetComment(char* _szComment, const char* _szSrc) {
     const char* npComment = _szSrc + GetActiveBlockLen(_szSrc);

@@ -1,4 +1,4 @@
-#include "translation/str2han.h"
+#include "words/str2han.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "foundation/jctype.h"
 #include "testutil.h"
-#include "translation/zentohan.h"
+#include "words/zentohan.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "foundation/runstat.h"
+#include "message/runstat.h"
 
 namespace {
 

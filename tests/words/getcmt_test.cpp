@@ -1,4 +1,4 @@
-#include "translation/getcmt.h"
+#include "words/getcmt.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/jctype.h"
-#include "translation/getactbl.h"
+#include "words/getactbl.h"
 
 namespace {
 

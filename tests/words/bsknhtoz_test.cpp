@@ -1,4 +1,4 @@
-#include "translation/bsknhtoz.h"
+#include "words/bsknhtoz.h"
 
 #include <gtest/gtest.h>
 

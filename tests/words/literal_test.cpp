@@ -1,4 +1,4 @@
-#include "translation/literal.h"
+#include "words/literal.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "translation/getactbl.h"
+#include "words/getactbl.h"
 
 namespace {
 

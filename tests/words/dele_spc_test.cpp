@@ -1,4 +1,4 @@
-#include "translation/dele_spc.h"
+#include "words/dele_spc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "translation/literal.h"
+#include "words/literal.h"
 
 #include <cstring>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "translation/strword.h"
+#include "words/strword.h"
 
 #include <algorithm>
 #include <bitset>
@@ -12,11 +12,11 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "foundation/report.h"
-#include "foundation/runstat.h"
+#include "message/report.h"
+#include "message/runstat.h"
 #include "foundation/srctext.h"
 #include "foundation/str00.h"
-#include "translation/bsknhtoz.h"
+#include "words/bsknhtoz.h"
 
 char WORDSTR::szKugiriA[RECBUF + 2];
 char WORDSTR::szKugiriJ[RECBUF];

@@ -1,4 +1,4 @@
-#include "translation/getactbl.h"
+#include "words/getactbl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "foundation/heldout.h"
+#include "message/heldout.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "translation/bsknhtoz.h"
+#include "words/bsknhtoz.h"
 
 // Full-width forms of 0x20 to 0x7E, in byte order.
 const unsigned short han2zen1[95] = {

@@ -1,4 +1,4 @@
-#include "foundation/report.h"
+#include "message/report.h"
 
 #include <cerrno>
 #include <cstdarg>

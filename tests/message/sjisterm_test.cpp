@@ -1,4 +1,4 @@
-#include "foundation/sjisterm.h"
+#include "message/sjisterm.h"
 
 #include <gtest/gtest.h>
 

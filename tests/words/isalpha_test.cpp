@@ -1,4 +1,4 @@
-#include "translation/isalpha.h"
+#include "words/isalpha.h"
 
 #include <gtest/gtest.h>
 

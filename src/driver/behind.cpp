@@ -1,4 +1,4 @@
-#include "foundation/behind.h"
+#include "driver/behind.h"
 
 #include <cerrno>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "translation/strword.h"
+#include "words/strword.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "foundation/jctype.h"
-#include "foundation/runstat.h"
+#include "message/runstat.h"
 #include "testutil.h"
-#include "translation/bsknhtoz.h"
+#include "words/bsknhtoz.h"
 
 namespace {
 
