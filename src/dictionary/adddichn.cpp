@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "dictionary/dic.h"
+#include "message/diag.h"
 #include "foundation/buflen.h"
-#include "foundation/growbuf.h"
 #include "words/getactbl.h"
 #include "words/getcmt.h"
 #include "words/literal.h"
@@ -17,19 +18,17 @@
 
 namespace {
 
-// The comment of the line: any comment, whole.
-GROWBUF Comment;
 // The record's comment: any path, "(", the line number and ")".
 constexpr int HENSUCMTBUF = PATHBUF + NUMBUF + 2;
-char szRecComment[HENSUCMTBUF];
 
-// The first word of the comment of _szLine (null when it has none), terminated in Comment.
-const char* FirstWordOfComment(const char* _szLine) {
+// The first word of the comment of _szLine (null when it has none), terminated in sComment.
+const char* FirstWordOfComment(const KUGIRI& Kugiri, const char* _szLine, std::string& sComment) {
     const char* npComment = _szLine + GetActiveBlockLen(_szLine);
     if (*npComment != '/') return nullptr;
-    char* szComment = Comment.Room(std::strlen(npComment) + 1);
+    sComment.assign(std::strlen(npComment) + 1, '\0');
+    char* szComment = &sComment[0];
     GetComment(szComment, npComment);
-    const std::string_view sWord = WORDSTR::FirstWordIn(szComment);
+    const std::string_view sWord = Kugiri.FirstWordIn(szComment);
     if (sWord.empty()) return nullptr;
     char* npWord = szComment + (sWord.data() - szComment);
     npWord[sWord.size()] = '\0';
@@ -38,11 +37,12 @@ const char* FirstWordOfComment(const char* _szLine) {
 
 // Word 0 of _szLine looked up as a type: its record, -1 when it is none, -3 when the line has
 // no word. With literals kept, their words are no names and a "//" in one begins no comment:
-// _szLine is then the copy with its literals blanked.
-int FirstWordType(const char*& _szLine, JC_DIC& _KataDic) {
-    if (KeepLiterals()) _szLine = BlankLiterals(_szLine);
+// _szLine is then the copy with its literals blanked, in sBlanked.
+int FirstWordType(const WORDRULES& Rules, const char*& _szLine, JC_DIC& _KataDic,
+                  std::string& sBlanked) {
+    if (Rules.bKeepLiterals) _szLine = BlankLiterals(_szLine, sBlanked);
     // Most lines end at word 0, which is found without splitting the line.
-    const std::string_view sWord0 = WORDSTR::FirstWordIn(_szLine);
+    const std::string_view sWord0 = Rules.Kugiri.FirstWordIn(_szLine);
     if (sWord0.empty()) return -3;
     std::string_view sKataA; // the type's ASCII name: not used
     return _KataDic.SearchDicC(DICKEY(sWord0.data(), sWord0.size()), sKataA);
@@ -50,20 +50,22 @@ int FirstWordType(const char*& _szLine, JC_DIC& _KataDic) {
 
 } // namespace
 
-bool MayDeclareVariable(const char* _szLine, JC_DIC& _KataDic) {
-    return FirstWordType(_szLine, _KataDic) >= 0;
+bool MayDeclareVariable(const WORDRULES& Rules, const char* _szLine, JC_DIC& _KataDic,
+                        std::string& sBlanked) {
+    return FirstWordType(Rules, _szLine, _KataDic, sBlanked) >= 0;
 }
 
 // Words are taken whole, where the line or the splitter holds them: a name longer than a
 // record holds is cut by the record, as every name is.
-int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic,
-                JC_DIC& _HensuDic) {
+int AddHensuDic(const WORDRULES& Rules, const char* _szLine, const char* _szFile, int _iLineNum,
+                JC_DIC& _KataDic, JC_DIC& _HensuDic) {
     // Leading type names; the first other word is the variable's Japanese name.
-    int KeyGetFLG = FirstWordType(_szLine, _KataDic);
+    std::string sBlanked;
+    int KeyGetFLG = FirstWordType(Rules, _szLine, _KataDic, sBlanked);
     if (KeyGetFLG == -3) return -3;
     if (KeyGetFLG == -1) return 0;
     std::string_view sKataA; // the type's ASCII name: not used
-    WORDSTR WordStr;
+    WORDSTR WordStr(Rules.Kugiri, _HensuDic.GetMsg());
     WordStr.SendStr(_szLine);
     int i = 0;
     const char* npWord = nullptr;
@@ -76,10 +78,12 @@ int AddHensuDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC&
     const char* npHensuJ = npWord;
 
     // The ASCII name: the first word of the comment.
-    const char* npHensuA = FirstWordOfComment(_szLine);
+    std::string sComment;
+    const char* npHensuA = FirstWordOfComment(Rules.Kugiri, _szLine, sComment);
     if (!npHensuA) return -2;
 
     // Any path and line number fit whole.
+    char szRecComment[HENSUCMTBUF];
     std::snprintf(szRecComment, sizeof szRecComment, "%s(%d)", _szFile, _iLineNum);
     _HensuDic.SendData(npHensuJ, npHensuA, szRecComment);
     return 0;

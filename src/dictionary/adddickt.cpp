@@ -3,8 +3,10 @@
 #include "dictionary/adddickt.h"
 
 #include <cstring>
+#include <string>
 
 #include "dictionary/dic.h"
+#include "message/diag.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
@@ -13,8 +15,6 @@
 #include "words/strword.h"
 
 namespace {
-
-char szComment[KATACMTBUF];
 
 const char* const szKeyWords[] = {
     "struct",
@@ -29,10 +29,10 @@ bool IsKeyWord(const char* szW) {
     return false;
 }
 
-// "file(line)", held to 39 bytes as the type record's format has it. A cut that would leave
-// the lead byte of a double-byte character last drops that byte too, so it cannot take the
-// record's line end for its trail byte.
-void MakeComment(const char* _szFile, int _iLineNum) {
+// "file(line)" into szComment (KATACMTBUF bytes), held to 39 bytes as the type record's format
+// has it. A cut that would leave the lead byte of a double-byte character last drops that byte
+// too, so it cannot take the record's line end for its trail byte.
+void MakeComment(char* szComment, const char* _szFile, int _iLineNum) {
     char szLineNum[NUMBUF] = {};
     dos::itoa(_iLineNum, szLineNum, 10);
     STR strComment(KATACMTBUF, szComment);
@@ -59,11 +59,13 @@ bool MayDeclareType(const char* _szLine) {
 
 // The words are taken whole where the splitter keeps them: a name longer than a record holds is
 // cut by the record, as every name is.
-int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& _KataDic) {
+int AddKataDic(const WORDRULES& Rules, const char* _szLine, const char* _szFile, int _iLineNum,
+               JC_DIC& _KataDic) {
     if (!MayDeclareType(_szLine)) return -3;
     // With literals kept, a keyword in a message ("struct 点 P") declares nothing.
-    if (KeepLiterals()) _szLine = BlankLiterals(_szLine);
-    WORDSTR WordStr;
+    std::string sBlanked;
+    if (Rules.bKeepLiterals) _szLine = BlankLiterals(_szLine, sBlanked);
+    WORDSTR WordStr(Rules.Kugiri, _KataDic.GetMsg());
     WordStr.SendStr(_szLine);
     int iWordSum = WordStr.GetWordSum();
 
@@ -73,7 +75,8 @@ int AddKataDic(const char* _szLine, const char* _szFile, int _iLineNum, JC_DIC& 
         if (!npKataJ) return -1;
         const char* npKataA = WordStr.GetWordAdd(i + 2);
         if (!npKataA) return -2;
-        MakeComment(_szFile, _iLineNum);
+        char szComment[KATACMTBUF];
+        MakeComment(szComment, _szFile, _iLineNum);
         _KataDic.SendData(npKataJ, npKataA, szComment);
         return 0;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
@@ -10,9 +12,8 @@
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/lcmem.h"
-#include "message/report.h"
+#include "message/diag.h"
 #include "foundation/str00.h"
-#include "driver/workdir.h"
 #include "words/strword.h"
 
 namespace {
@@ -49,6 +50,10 @@ constexpr int CHUNKRECS = 512;
 
 // The data of one check.
 struct CHKDIC {
+    CHKDIC(const WORDRULES& _Rules, DIAG& _Msg)
+        : Rules(_Rules), Msg(_Msg), WordStr(_Rules.Kugiri, _Msg) {}
+    const WORDRULES& Rules;
+    DIAG& Msg;
     char Buff[SORTRECLEN] = {}; // the two neighbouring sort records being compared
     char Buff2[SORTRECLEN] = {};
     STR strWord{SORTWORDBUF, Buff}; // the words compared
@@ -85,7 +90,7 @@ int Fill(CHKDIC& ck, JC_DIC& Dic, int iWord, LCMEM& A, bool bSize) {
         Dic.GetRec(ck.szRec, i);
         // A splitter of its own for each record: handed a new string, a splitter first cuts the
         // rest of the one before, of which only word iWord is needed.
-        WORDSTR WordStr;
+        WORDSTR WordStr(ck.Rules.Kugiri, ck.Msg);
         if (WordStr.SendStr(ck.szRec) != 0) {
             Store(ck, A, i - iStaged, iStaged);
             return -1;
@@ -156,7 +161,7 @@ bool TakeKata(CHKDIC& ck, JC_DIC& KataDic, int iRecNum, char* szWord, char* szPl
     const bool bRead = KataDic.GetRec(ck.szRec, iRecNum) == 0;
     std::memset(szWord, 0, WORDBUF);
     // A record's word fits: a record is never longer than WORDBUF - 1 bytes.
-    const std::string_view sWord = WORDSTR::FirstWordIn(ck.szRec);
+    const std::string_view sWord = ck.Rules.Kugiri.FirstWordIn(ck.szRec);
     sWord.copy(szWord, WORDBUF - 1);
     szPlace[RecField(ck.szRec, 2).copy(szPlace, RECBUF - 1)] = '\0';
     return bRead;
@@ -177,12 +182,9 @@ void SameKata(CHKDIC& ck, JC_DIC& KataDic) {
     if (bRead && bRead2 && std::strcmp(szWord, szWord2) != 0) return;
     // A record that could not be read is known by its key alone.
     if (!bRead) std::snprintf(szWord, WORDBUF, "%.*s", SORTWORDBUF - 1, ck.Buff);
-    std::printf("Same Word [%s] in ", szWord);
-    if (*szPlace) std::printf("[%s] & ", szPlace);
-    if (*szPlace2) std::printf("[%s]\n", szPlace2);
-    GnuAt(DK_WARNING, szPlace2,
-          std::string("type ") + szWord + " declared again" +
-              (*szPlace ? std::string(", first at ") + szPlace : ""));
+    const std::string sFile = PlaceFile(szPlace2);
+    ck.Msg.Report(M_SAMEWORD, {*szPlace2 ? sFile.c_str() : nullptr, PlaceLine(szPlace2)},
+                  {szWord, szPlace, szPlace2});
 }
 
 // Two variable records that share word iKey and differ in word iOther, whole words compared.
@@ -191,38 +193,47 @@ void DiffHensu(CHKDIC& ck, JC_DIC& HensuDic, int iKey, int iOther) {
     TakeWords(ck, HensuDic, GetRecNum(ck.Buff), iKey, szKey, iOther, szOther);
     TakeWords(ck, HensuDic, GetRecNum(ck.Buff2), iKey, szKey2, iOther, szOther2);
     if (std::strcmp(szKey, szKey2) != 0 || std::strcmp(szOther, szOther2) == 0) return;
-    std::printf("different word use same mean \n");
     HensuDic.GetRec(ck.szRec, GetRecNum(ck.Buff));
-    std::printf("    %s", ck.szRec);
+    const std::string sRec = ck.szRec;
     const std::string sPlace(RecField(ck.szRec, 2));
     HensuDic.GetRec(ck.szRec, GetRecNum(ck.Buff2));
-    std::printf("    %s\n", ck.szRec);
-    GnuAt(DK_WARNING, std::string(RecField(ck.szRec, 2)),
-          std::string("variable names ") + szKey + " pair with " + szOther + " and " + szOther2 +
-              (sPlace.empty() ? "" : ", first at " + sPlace));
+    const std::string sPlace2(RecField(ck.szRec, 2));
+    const std::string sFile = PlaceFile(sPlace2);
+    ck.Msg.Report(M_DIFFWORD, {sPlace2.empty() ? nullptr : sFile.c_str(), PlaceLine(sPlace2)},
+                  {sRec, ck.szRec, szKey, szOther, szOther2, sPlace});
 }
 
-int CloseAll() {
-    CloseDicFiles(); // not one of the streams counted
-    std::printf("Close File %d\n", dos::fcloseall());
+int CloseAll(CHKDIC& ck, DICFILES& Files) {
+    Files.CloseDicFiles(); // not one of the streams counted
+    ck.Msg.Report(M_CLOSEFILE, {}, {std::to_string(dos::fcloseall())});
     return -1;
+}
+
+int Check(CHKDIC& ck, LCFILE& Shared, const char* szWorkPrefix, JC_DIC& KataDic,
+          JC_DIC& HensuDic) {
+    LCMEM TestBuff1(Shared);
+    LCMEM TestBuff2(Shared);
+    TestBuff1.SendDirectry(szWorkPrefix);
+
+    if (Fill(ck, KataDic, 0, TestBuff1, true) != 0) return CloseAll(ck, KataDic.GetFiles());
+    Scan(ck, TestBuff1, [&] { SameKata(ck, KataDic); });
+
+    if (Fill(ck, HensuDic, 0, TestBuff2, true) != 0) return CloseAll(ck, KataDic.GetFiles());
+    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 0, 1); });
+
+    if (Fill(ck, HensuDic, 1, TestBuff2, false) != 0) return CloseAll(ck, KataDic.GetFiles());
+    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 1, 0); });
+    return 0;
 }
 
 } // namespace
 
-int ChackDic(const char* /*szFile*/, JC_DIC& KataDic, JC_DIC& HensuDic) {
-    CHKDIC ck;
-    LCMEM TestBuff1;
-    LCMEM TestBuff2;
-    TestBuff1.SendDirectry(WorkPrefix());
-
-    if (Fill(ck, KataDic, 0, TestBuff1, true) != 0) return CloseAll();
-    Scan(ck, TestBuff1, [&] { SameKata(ck, KataDic); });
-
-    if (Fill(ck, HensuDic, 0, TestBuff2, true) != 0) return CloseAll();
-    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 0, 1); });
-
-    if (Fill(ck, HensuDic, 1, TestBuff2, false) != 0) return CloseAll();
-    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 1, 0); });
-    return 0;
+int ChackDic(const WORDRULES& Rules, const char* szWorkPrefix, dos::TMPNAMES& Names,
+             const char* /*szFile*/, JC_DIC& KataDic, JC_DIC& HensuDic) {
+    std::unique_ptr<CHKDIC> ck(new CHKDIC(Rules, KataDic.GetMsg()));
+    LCFILE Shared(Names);
+    const int iResult = Check(*ck, Shared, szWorkPrefix, KataDic, HensuDic);
+    // The record arrays told their failures to the error log alone.
+    if (Shared.HasFailed()) ck->Msg.Fail(RF_WORKFILE);
+    return iResult;
 }

@@ -7,27 +7,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "message/report.h"
-#include "message/runstat.h"
+#include "message/converr.h"
+#include "message/diag.h"
 #include "foundation/srctext.h"
 #include "foundation/str00.h"
-#include "driver/workdir.h"
 
 namespace {
-
-// A working file that failed: the message (szFormat holds one %s, the file), and the run's
-// status knows the dictionaries are unsure.
-void WorkFileErr(const char* szFormat, const std::string& sFile) {
-    const int iErrno = errno;
-    std::printf(szFormat, sFile.c_str());
-    Gnu(DK_ERROR, sFile.c_str(), 0, WithReason("working file failed", iErrno));
-    RunFail(RF_WORKFILE);
-}
 
 constexpr char CTRLZ = 0x1A; // the text-stream reader ends a file there
 
@@ -86,12 +78,6 @@ void MakeRec(char* szRec, const char* _szKataJ, const char* _szKataC, const char
         iLen = AppendFit(szRec, iLen, _szComment, iBody);
     }
     szRec[iLen] = '\n';
-}
-
-// The dictionaries that exist, so that a close of all streams can close their appenders first.
-std::vector<JC_DIC*>& Dictionaries() {
-    static std::vector<JC_DIC*> Dics;
-    return Dics;
 }
 
 // Eight bytes at a time, mixed by multiplying: keys are short Japanese names.
@@ -220,73 +206,74 @@ const std::string* DICMIRROR::Rec(int i) const {
     return nullptr;
 }
 
-JC_DIC::JC_DIC() : iEntrySum(0), SysDic(nullptr), SysAppend(nullptr), szRec() {
-    Dictionaries().push_back(this);
-    STR strDicFile(PATHBUF, szDicFile);
-    const char* szTmp = WorkPrefix();
-    const char* szName = dos::tmpnam(nullptr);
+JC_DIC::JC_DIC(DICFILES& _Files, const std::string& _sDicFile)
+    : Files(_Files), iEntrySum(0), szDicFile(), SysDic(nullptr), SysAppend(nullptr), szRec() {
+    Files.Dics.push_back(this);
     // A path that does not fit is refused, never cut into another file's name: szDicFile stays
     // empty and every operation finds the file unopenable.
-    if (std::strlen(szTmp) + std::strlen(szName) >= static_cast<size_t>(PATHBUF)) {
-        WorkFileErr("Dic File Open Err 1 %s\n", std::string(szTmp) + szName);
+    if (_sDicFile.size() >= static_cast<size_t>(PATHBUF)) {
+        errno = 0;
+        WorkFileErr(M_DICOPEN, _sDicFile.c_str(), "1");
         Mirror.Drop();
         return;
     }
-    strDicFile << szTmp;
-    strDicFile + szName;
+    STR strDicFile(PATHBUF, szDicFile);
+    strDicFile << _sDicFile.c_str();
 
     SysDic = OpenDic(szDicFile, "wt");
     if (!SysDic) {
-        WorkFileErr("Dic File Open Err 1 %s\n", szDicFile);
+        WorkFileErr(M_DICOPEN, szDicFile, "1");
         Mirror.Drop();
         return;
     }
-    if (CloseDic() != 0) WorkFileErr("close Err (%s)\n", szDicFile);
+    if (CloseDic() != 0) WorkFileErr(M_DICFIRSTCLOSE, szDicFile);
 }
 
-void CloseDicFiles() {
-    for (JC_DIC* npDic : Dictionaries())
+void DICFILES::CloseDicFiles() {
+    for (JC_DIC* npDic : Dics)
         npDic->CloseAppend();
 }
 
 JC_DIC::~JC_DIC() {
     // Nothing reads the file any more: its last records go with it, reported or not.
     if (SysAppend && dos::IsOpen(SysAppend)) dos::fclose(SysAppend);
-    auto& Dics = Dictionaries();
-    Dics.erase(std::find(Dics.begin(), Dics.end(), this));
+    Files.Dics.erase(std::find(Files.Dics.begin(), Files.Dics.end(), this));
     if (*szDicFile) dos::remove(szDicFile);
 }
 
+void JC_DIC::WorkFileErr(MSGID eId, const char* szFile, std::string_view sNumber) {
+    const int iErrno = errno;
+    if (sNumber.empty())
+        GetMsg().Report(eId, {szFile}, {}, Reason(iErrno));
+    else
+        GetMsg().Report(eId, {szFile}, {sNumber}, Reason(iErrno));
+}
+
 int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset) {
-    bool bReported;
-    FILE* SysConst = OpenTextIn(_szConstDataFile, npCharset, bReported);
+    int iConvStatus, iConvLine;
+    FILE* SysConst = OpenTextIn(_szConstDataFile, npCharset, iConvStatus, iConvLine);
     if (!SysConst) {
-        const int iErrno = errno;
-        if (!bReported) {
-            printf("Constant Dic File Opne Err:%s\n", _szConstDataFile);
-            Gnu(DK_ERROR, _szConstDataFile, 0, WithReason("cannot be read", iErrno));
-        }
-        RunFail(RF_READ);
+        if (iConvStatus)
+            ReportConvErr(GetMsg(), _szConstDataFile, iConvStatus, iConvLine,
+                          npCharset->GetName());
+        else
+            GetMsg().Report(M_CONSTOPEN, {_szConstDataFile}, {}, Reason(errno));
         return -1;
     }
     SysDic = OpenDic(szDicFile, "at");
     if (!SysDic) {
-        WorkFileErr("Dic File Open Err 4 %s\n", szDicFile);
+        WorkFileErr(M_DICOPEN, szDicFile, "4");
         Mirror.Drop();
         dos::fclose(SysConst);
         return -1;
     }
     STR strRec(RECBUF, szRec);
     while (Read(strRec, SysConst) != -1) {
-        if (WriteRec(strRec) != 0) WorkFileErr("Write Err (%s)\n", szDicFile);
+        if (WriteRec(strRec) != 0) WorkFileErr(M_DICWRITE, szDicFile);
         iEntrySum++;
     }
-    if (dos::fclose(SysConst) != 0) {
-        printf("Close Err (%s)\n", _szConstDataFile);
-        Gnu(DK_ERROR, _szConstDataFile, 0, "close failed");
-        RunFail(RF_READ);
-    }
-    if (CloseDic() != 0) WorkFileErr("Close Err (%s)\n", szDicFile);
+    if (dos::fclose(SysConst) != 0) GetMsg().Report(M_CLOSESOURCE, {_szConstDataFile});
+    if (CloseDic() != 0) WorkFileErr(M_DICCLOSE, szDicFile);
     return 0;
 }
 
@@ -299,10 +286,10 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
     if (!SysAppend || !dos::IsOpen(SysAppend)) {
         SysAppend = OpenDic(szDicFile, "at");
         if (!SysAppend) {
-            // The run goes on without the record, and writes no output (runstat).
-            WorkFileErr("Dic File Open Err 2 %s\n", szDicFile);
-            CloseDicFiles(); // not among the streams counted
-            printf("close files %d\n", dos::fcloseall());
+            // The run goes on without the record, and writes no output.
+            WorkFileErr(M_DICOPEN, szDicFile, "2");
+            Files.CloseDicFiles(); // not among the streams counted
+            GetMsg().Report(M_CLOSEFILES, {}, {std::to_string(dos::fcloseall())});
             return -1;
         }
     }
@@ -311,7 +298,7 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
     iEntrySum++;
     if (bWritten) return 0;
     // After a failure the next record opens the file afresh.
-    WorkFileErr("Write Err (%s)\n", szDicFile);
+    WorkFileErr(M_DICWRITE, szDicFile);
     dos::fclose(SysAppend);
     SysAppend = nullptr;
     return -1;
@@ -325,7 +312,7 @@ int JC_DIC::Flush() {
         return 0;
     }
     if (std::fflush(SysAppend) == 0) return 0;
-    WorkFileErr("Close Err (%s)\n", szDicFile);
+    WorkFileErr(M_DICCLOSE, szDicFile);
     Mirror.Drop();
     dos::fclose(SysAppend);
     SysAppend = nullptr;
@@ -362,7 +349,7 @@ int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
     Flush();
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
-        WorkFileErr("Dic File Open Err 3 %s\n", szDicFile);
+        WorkFileErr(M_DICOPEN, szDicFile, "3");
         return -1;
     }
     for (int i = 0; i < iEntrySum; i++) {
@@ -396,7 +383,7 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
     Flush();
     SysDic = OpenDic(szDicFile, "rt");
     if (!SysDic) {
-        WorkFileErr("Dic File Open Err 5 %s\n", szDicFile);
+        WorkFileErr(M_DICOPEN, szDicFile, "5");
         return -1;
     }
     for (int i = 0; i <= _iEntry; i++) {
@@ -414,6 +401,30 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
 std::string_view RecField(const char* _szRec, int _iField) {
     const char* np = FieldStart(_szRec, _iField);
     return np ? FieldAt(np) : std::string_view();
+}
+
+// The last '(' opens the line number, so that a directory may hold parentheses.
+bool SplitPlace(std::string_view sPlace, std::string_view& sFile, int& iLine) {
+    const size_t iOpen = sPlace.rfind('(');
+    if (iOpen == std::string_view::npos || sPlace.size() <= iOpen + 2 || sPlace.back() != ')' ||
+        sPlace.find_first_not_of("0123456789", iOpen + 1) != sPlace.size() - 1)
+        return false;
+    sFile = sPlace.substr(0, iOpen);
+    iLine = std::atoi(std::string(sPlace.substr(iOpen + 1)).c_str());
+    return true;
+}
+
+std::string PlaceFile(std::string_view sPlace) {
+    std::string_view sFile = sPlace;
+    int iLine;
+    SplitPlace(sPlace, sFile, iLine);
+    return std::string(sFile);
+}
+
+int PlaceLine(std::string_view sPlace) {
+    std::string_view sFile;
+    int iLine = 0;
+    return SplitPlace(sPlace, sFile, iLine) ? iLine : 0;
 }
 
 // _szData holds as many bytes as _szRec (a field never outgrows its record) and arrives

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "foundation/buflen.h"
+#include "message/msgtab.h"
 
 class STR;
+class DIAG;
 namespace charconv {
 class CHARSET;
 }
+class JC_DIC;
 
 // A search key with its hash, worked out once where one word is looked up in several
 // dictionaries. Refers to the key's bytes, which must outlive it.
@@ -130,14 +133,37 @@ class DICMIRROR {
 // Field _iField of the record _szRec, fields cut at commas only (the last one ends at the line
 // end); empty when the record ends first.
 std::string_view RecField(const char* _szRec, int _iField);
+// The place "FILE(LINE)" that a declared record holds: true with the file and the line; false
+// for a place of another form (a type record's place may be cut).
+bool SplitPlace(std::string_view sPlace, std::string_view& sFile, int& iLine);
+// The file of sPlace, or the whole place where it has another form; and its line, or 0.
+std::string PlaceFile(std::string_view sPlace);
+int PlaceLine(std::string_view sPlace);
 
-// Closes the dictionary files that appending keeps open, each flushed first (a failure reported
-// as Flush reports it), so that a close of all streams after it counts only the others.
-void CloseDicFiles();
+// The dictionaries of one run: where they report, and each of them, so that a failure that
+// closes every stream closes their appenders first.
+class DICFILES {
+  public:
+    explicit DICFILES(DIAG& _Msg) : Msg(_Msg) {}
+    DICFILES(const DICFILES&) = delete;
+    DICFILES& operator=(const DICFILES&) = delete;
+
+    DIAG& GetMsg() const { return Msg; }
+    // Closes the dictionary files that appending keeps open, each flushed first (a failure
+    // reported as Flush reports it), so that a close of all streams after it counts only the
+    // others.
+    void CloseDicFiles();
+
+  private:
+    friend class JC_DIC;
+    DIAG& Msg;
+    std::vector<JC_DIC*> Dics;
+};
 
 class JC_DIC {
   public:
-    JC_DIC();
+    // The dictionary in a new working file _sDicFile (the run's TMP prefix and a tmpnam name).
+    JC_DIC(DICFILES& _Files, const std::string& _sDicFile);
     ~JC_DIC();
     JC_DIC(const JC_DIC&) = delete;
     JC_DIC& operator=(const JC_DIC&) = delete;
@@ -170,6 +196,9 @@ class JC_DIC {
     int GetEntrySum();
     // Record _iEntry with its newline into _szRec (RECBUF bytes); -1 when there is none.
     int GetRec(char* _szRec, int _iEntry);
+    // Where the dictionary and the builders that fill it report.
+    DIAG& GetMsg() const { return Files.GetMsg(); }
+    DICFILES& GetFiles() const { return Files; }
 
   private:
     // SearchDicC by reading the file.
@@ -181,8 +210,12 @@ class JC_DIC {
     int CloseDic();
     // Flush, then closes the appending stream. Flush's result.
     int CloseAppend();
-    friend void CloseDicFiles();
+    // A working file that failed: the message; the run's status knows the dictionaries are
+    // unsure.
+    void WorkFileErr(MSGID eId, const char* szFile, std::string_view sNumber = {});
+    friend class DICFILES;
 
+    DICFILES& Files;
     int iEntrySum;
     char szDicFile[PATHBUF];
     FILE* SysDic;

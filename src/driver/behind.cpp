@@ -1,34 +1,11 @@
 #include "driver/behind.h"
 
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 
 #include "foundation/dosfile.h"
 #include "foundation/workers.h"
 
-namespace behind {
 namespace {
-
-// Jobs are numbered as queued; Jobs holds those not yet taken, from number iBase on.
-struct QUEUE {
-    std::mutex m;
-    std::condition_variable cvWork;
-    std::condition_variable cvDone;
-    std::deque<JOB> Jobs; // a job stays put while others are queued and taken
-    std::deque<char> Done;
-    size_t iBase = 0;
-    size_t iNext = 0;    // the number of the next job to start
-    size_t iPending = 0; // jobs not done
-    bool bThread = false;
-    bool bIdle = false; // the thread waits for a job: only then is it woken
-};
-
-QUEUE& Q() {
-    static QUEUE* npQ = new QUEUE(); // never destroyed: its thread waits on it at the end
-    return *npQ;
-}
 
 void Make(JOB& Job) {
     Job.bMade = dos::MakeNewText(Job.sTarget, Job.sText);
@@ -36,70 +13,79 @@ void Make(JOB& Job) {
     if (Job.bMade) std::string().swap(Job.sText);
 }
 
-// One thread: more made no run faster, the file system taking the names one after another.
-void Serve(QUEUE& q) {
-    std::unique_lock<std::mutex> Lock(q.m);
-    for (;;) {
-        q.bIdle = true;
-        q.cvWork.wait(Lock, [&] { return q.iNext < q.iBase + q.Jobs.size(); });
-        q.bIdle = false;
-        const size_t iJob = q.iNext++;
-        JOB& Job = q.Jobs[iJob - q.iBase];
-        Lock.unlock();
-        Make(Job);
-        Lock.lock();
-        q.Done[iJob - q.iBase] = 1;
-        --q.iPending;
-        q.cvDone.notify_all();
-    }
-}
-
 // Jobs queued and not done before Queue waits: what they hold stays small.
 constexpr size_t MAXPENDING = 64;
 
 } // namespace
 
-void Queue(JOB Job) {
-    QUEUE& q = Q();
-    std::unique_lock<std::mutex> Lock(q.m);
-    if (!q.bThread) q.bThread = StartWithoutSignals([&q] { Serve(q); });
-    if (!q.bThread) {
-        Make(Job);
-        q.Jobs.push_back(std::move(Job));
-        q.Done.push_back(1);
-        ++q.iNext;
-        return;
+BEHIND::~BEHIND() {
+    {
+        std::lock_guard<std::mutex> Lock(m);
+        bEnd = true;
     }
-    q.cvDone.wait(Lock, [&] { return q.iPending < MAXPENDING; });
-    q.Jobs.push_back(std::move(Job));
-    q.Done.push_back(0);
-    ++q.iPending;
-    if (q.bIdle) q.cvWork.notify_one();
+    cvWork.notify_all();
+    if (Thread.joinable()) Thread.join();
 }
 
-std::vector<JOB> Take(bool bAll, const std::function<bool(const JOB&)>& Which) {
-    QUEUE& q = Q();
-    std::unique_lock<std::mutex> Lock(q.m);
+// One thread: more made no run faster, the file system taking the names one after another.
+void BEHIND::Serve() {
+    std::unique_lock<std::mutex> Lock(m);
+    for (;;) {
+        bIdle = true;
+        cvWork.wait(Lock, [&] { return bEnd || iNext < iBase + Jobs.size(); });
+        bIdle = false;
+        if (iNext == iBase + Jobs.size()) return;
+        const size_t iJob = iNext++;
+        JOB& Job = Jobs[iJob - iBase];
+        Lock.unlock();
+        Make(Job);
+        Lock.lock();
+        Done[iJob - iBase] = 1;
+        --iPending;
+        cvDone.notify_all();
+    }
+}
+
+void BEHIND::Queue(JOB Job) {
+    std::unique_lock<std::mutex> Lock(m);
+    if (!bTried) {
+        bTried = true;
+        Thread = StartWithoutSignals([this] { Serve(); });
+    }
+    if (!Thread.joinable()) {
+        Make(Job);
+        Jobs.push_back(std::move(Job));
+        Done.push_back(1);
+        ++iNext;
+        return;
+    }
+    cvDone.wait(Lock, [&] { return iPending < MAXPENDING; });
+    Jobs.push_back(std::move(Job));
+    Done.push_back(0);
+    ++iPending;
+    if (bIdle) cvWork.notify_one();
+}
+
+std::vector<JOB> BEHIND::Take(bool bAll, const std::function<bool(const JOB&)>& Which) {
+    std::unique_lock<std::mutex> Lock(m);
     size_t iUpTo = 0; // jobs [0, iUpTo) of Jobs to wait for
     if (bAll) {
-        iUpTo = q.Jobs.size();
+        iUpTo = Jobs.size();
     } else if (Which) {
-        for (size_t i = q.Jobs.size(); i > 0 && iUpTo == 0; --i)
-            if (Which(q.Jobs[i - 1])) iUpTo = i;
+        for (size_t i = Jobs.size(); i > 0 && iUpTo == 0; --i)
+            if (Which(Jobs[i - 1])) iUpTo = i;
     }
-    q.cvDone.wait(Lock, [&] {
+    cvDone.wait(Lock, [&] {
         for (size_t i = 0; i < iUpTo; ++i)
-            if (!q.Done[i]) return false;
+            if (!Done[i]) return false;
         return true;
     });
     std::vector<JOB> Taken;
-    while (!q.Jobs.empty() && q.Done.front()) {
-        Taken.push_back(std::move(q.Jobs.front()));
-        q.Jobs.pop_front();
-        q.Done.pop_front();
-        ++q.iBase;
+    while (!Jobs.empty() && Done.front()) {
+        Taken.push_back(std::move(Jobs.front()));
+        Jobs.pop_front();
+        Done.pop_front();
+        ++iBase;
     }
     return Taken;
 }
-
-} // namespace behind

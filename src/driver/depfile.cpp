@@ -6,8 +6,7 @@
 
 #include "driver/runfiles.h"
 #include "foundation/dosfile.h"
-#include "message/report.h"
-#include "message/runstat.h"
+#include "message/diag.h"
 
 namespace {
 
@@ -25,30 +24,27 @@ std::string Escape(const std::string& s) {
     return r;
 }
 
-std::string Rules(const std::string& sTarget) {
+std::string Rules(const RUNFILES& Files, const std::string& sTarget) {
     std::string s = Escape(sTarget);
-    for (const std::string& sOutput : RunOutputs())
+    for (const std::string& sOutput : Files.GetOutputs())
         s += " " + Escape(sOutput);
     s += ":";
-    for (const RUNFILE& f : RunInputs())
+    for (const RUNFILE& f : Files.GetInputs())
         s += " \\\n " + Escape(f.sPath);
     s += "\n";
-    for (const RUNFILE& f : RunInputs())
+    for (const RUNFILE& f : Files.GetInputs())
         if (f.bHeader) s += "\n" + Escape(f.sPath) + ":\n";
     return s;
 }
 
 } // namespace
 
-int WriteDepFile(const char* szDepFile, const char* szTarget) {
-    const std::string sTarget = szTarget ? std::string(szTarget) : RunTarget();
+int WriteDepFile(const RUNFILES& Files, MSGOUT& Msg, const char* szDepFile, const char* szTarget) {
+    const std::string sTarget = szTarget ? std::string(szTarget) : Files.GetTarget();
     // A source without an output name was reported by the run already.
     if (sTarget.empty()) return -1;
     // Written whole or not at all, so that make never reads half a rule.
-    if (dos::WriteWhole(szDepFile, Rules(sTarget)) == 0) return 0;
-    const int iErrno = errno;
-    std::printf("Dependency File Write Err %s\n", szDepFile);
-    Gnu(DK_ERROR, szDepFile, 0, WithReason("cannot be written", iErrno));
-    RunFail(RF_WRITE);
+    if (dos::WriteWhole(szDepFile, Rules(Files, sTarget)) == 0) return 0;
+    Msg.Report(M_DEPFILE, {szDepFile}, {}, Reason(errno));
     return -1;
 }

@@ -2,6 +2,9 @@
 // target; the source, its headers and the configuration files as prerequisites.
 #pragma once
 
-// Writes szDepFile atomically from what the run noted (runfiles.h), with szTarget as the
-// target, or the source's output when null. 0, or -1 with a message on failure.
-int WriteDepFile(const char* szDepFile, const char* szTarget);
+class MSGOUT;
+class RUNFILES;
+
+// Writes szDepFile atomically from what the run noted in Files, with szTarget as the target, or
+// the source's output when null. 0, or -1 with a message to Msg on failure.
+int WriteDepFile(const RUNFILES& Files, MSGOUT& Msg, const char* szDepFile, const char* szTarget);

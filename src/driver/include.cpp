@@ -13,10 +13,8 @@
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
-#include "message/report.h"
-#include "message/runstat.h"
+#include "message/diag.h"
 #include "foundation/str00.h"
-#include "driver/workdir.h"
 
 namespace {
 
@@ -25,24 +23,16 @@ constexpr int FINDFILE = dos::FA_RDONLY | dos::FA_HIDDEN | dos::FA_SYSTEM;
 
 // The include-path file in szMode; reported when it can't be opened. A path that could not be
 // formed whole is empty and opens nothing.
-FILE* OpenDataFile(const char* szDataFile, const char* szMode) {
+FILE* OpenDataFile(MSGOUT& Msg, const char* szDataFile, const char* szMode) {
     FILE* fp = *szDataFile ? dos::fopen(szDataFile, szMode) : nullptr;
-    if (!fp) {
-        const int iErrno = errno;
-        std::printf("Include Path File Open Err %s\n", szDataFile);
-        Gnu(DK_ERROR, szDataFile, 0, WithReason("working file cannot be opened", iErrno));
-        RunFail(RF_WORKFILE);
-    }
+    if (!fp) Msg.Report(M_INCPATHOPEN, {szDataFile}, {}, Reason(errno));
     return fp;
 }
 
 // True when closed.
-bool CloseDataFile(FILE* fp, const char* szDataFile) {
+bool CloseDataFile(MSGOUT& Msg, FILE* fp, const char* szDataFile) {
     if (dos::fclose(fp) == 0) return true;
-    const int iErrno = errno;
-    std::printf("Close Err (%s)\n", szDataFile);
-    Gnu(DK_ERROR, szDataFile, 0, WithReason("close failed", iErrno));
-    RunFail(RF_WORKFILE);
+    Msg.Report(M_INCPATHCLOSE, {szDataFile}, {}, Reason(errno));
     return false;
 }
 
@@ -71,19 +61,17 @@ bool MakeCandidate(STR& strCandidate, const char* szDir, const char* szName) {
 
 } // namespace
 
-INCLUDE::INCLUDE() : iPathEntrySum(0), szDataFile(), SysData(nullptr) {
-    const std::string sDataFile = std::string(WorkPrefix()) + dos::tmpnam(nullptr);
+INCLUDE::INCLUDE(MSGOUT& _Msg, const std::string& _sDataFile)
+    : Msg(_Msg), iPathEntrySum(0), szDataFile(), SysData(nullptr) {
     // A path that doesn't fit is not cut into another file's name: szDataFile stays empty.
-    if (sDataFile.size() > PATHBUF - 1) {
-        std::printf("Include Path File Open Err %s\n", sDataFile.c_str());
-        Gnu(DK_ERROR, sDataFile.c_str(), 0, "working file's path is too long");
-        RunFail(RF_WORKFILE);
+    if (_sDataFile.size() > PATHBUF - 1) {
+        Msg.Report(M_INCPATHLONG, {_sDataFile.c_str()});
         return;
     }
     STR strDataFile(PATHBUF, szDataFile);
-    strDataFile << sDataFile.c_str();
-    SysData = OpenDataFile(szDataFile, "wt");
-    bMirror = SysData && CloseDataFile(SysData, szDataFile);
+    strDataFile << _sDataFile.c_str();
+    SysData = OpenDataFile(Msg, szDataFile, "wt");
+    bMirror = SysData && CloseDataFile(Msg, SysData, szDataFile);
     SysData = nullptr;
 }
 
@@ -102,24 +90,21 @@ int INCLUDE::SendPathInf(const char* _szPath) {
     // A separator the user wrote stays as written; the one added is the one Linux reads.
     if (!bSeparator) strPath + "/";
     strPath + "\n";
-    SysData = OpenDataFile(szDataFile, "at");
+    SysData = OpenDataFile(Msg, szDataFile, "at");
     if (!SysData) {
         bMirror = false;
         return -1;
     }
     if (Write(strPath, SysData) != 0) {
-        const int iErrno = errno;
-        std::printf("INCLUDE::SendPathInf\n");
-        Gnu(DK_ERROR, szDataFile, 0, WithReason("write failed", iErrno));
+        Msg.Report(M_INCPATHWRITE, {szDataFile}, {}, Reason(errno));
         dos::fclose(SysData);
         SysData = nullptr;
-        RunFail(RF_WORKFILE);
         bMirror = false;
         return -1;
     }
     ++iPathEntrySum;
     const std::string sRec(szPath.get(), std::strlen(szPath.get()) - 1);
-    bMirror = CloseDataFile(SysData, szDataFile) && bMirror &&
+    bMirror = CloseDataFile(Msg, SysData, szDataFile) && bMirror &&
               sRec.find_first_of("\n\x1a") == std::string::npos;
     SysData = nullptr;
     Dirs.push_back(sRec);
@@ -144,7 +129,7 @@ int INCLUDE::GetFullPath(char* _szFullPath, const char* _szIncludeFile) {
 }
 
 int INCLUDE::SearchFile(char* _szFullPath, const char* _szIncludeFile) {
-    SysData = OpenDataFile(szDataFile, "rt");
+    SysData = OpenDataFile(Msg, szDataFile, "rt");
     if (!SysData) return -1;
     std::unique_ptr<SEARCHBUF> Buf(new SEARCHBUF());
     STR strCandidate(PATHBUF, Buf->szCandidate);
@@ -165,7 +150,7 @@ int INCLUDE::SearchFile(char* _szFullPath, const char* _szIncludeFile) {
         if (n && Buf->szRec[n - 1] == '\n') Buf->szRec[n - 1] = '\0';
         bFits = MakeCandidate(strCandidate, Buf->szRec, _szIncludeFile);
     }
-    CloseDataFile(SysData, szDataFile);
+    CloseDataFile(Msg, SysData, szDataFile);
     SysData = nullptr;
     return iResult;
 }

@@ -7,9 +7,13 @@
 
 #include "foundation/buflen.h"
 
+class MSGOUT;
+
 class INCLUDE {
   public:
-    INCLUDE();
+    // The list in a new working file _sDataFile (the run's TMP prefix and a tmpnam name); the
+    // failures of the file reported to _Msg.
+    INCLUDE(MSGOUT& _Msg, const std::string& _sDataFile);
     ~INCLUDE();
     INCLUDE(const INCLUDE&) = delete;
     INCLUDE& operator=(const INCLUDE&) = delete;
@@ -24,6 +28,7 @@ class INCLUDE {
     // The search by the records as read from the file.
     int SearchFile(char* _szFullPath, const char* _szIncludeFile);
 
+    MSGOUT& Msg;
     int iPathEntrySum;
     char szDataFile[PATHBUF];
     FILE* SysData;

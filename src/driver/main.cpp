@@ -3,28 +3,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "driver/config.h"
 #include "driver/depfile.h"
 #include "driver/namemap.h"
 #include "driver/outpath.h"
+#include "driver/run.h"
 #include "driver/runopt.h"
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
-#include "message/report.h"
-#include "message/runstat.h"
-#include "message/sjisterm.h"
-#include "words/literal.h"
+#include "message/console.h"
+#include "message/diag.h"
 
 namespace {
 
 const char kUsage[] = "Usage: sovra [OPTION]... [--] SOURCE.JCP...\n";
+const char kRestoreUsage[] = "Usage: sovra --restore-names MAP [FILE...]\n";
 
-void PrintHelp(const std::string& sConfig) {
-    std::printf("%s", kUsage);
-    std::printf("       sovra --restore-names MAP [FILE...]\n");
-    std::printf(
+const char kHelp[] =
+        "%s"
+        "       sovra --restore-names MAP [FILE...]\n"
         "Translates each SOURCE and the .JHP headers it includes into C++ (SOURCE.CPP,\n"
         "header.HPP), replacing the declared Japanese names. Each SOURCE is a run of its own.\n"
         "\n"
@@ -98,8 +98,14 @@ void PrintHelp(const std::string& sConfig) {
         "Exit status: 0 when every file was read and every output written or up to date;\n"
         "1 when a file could not be read (or was no text of its charset) or written; 2 for a\n"
         "bad call; 255 for a .CPP source;\n"
-        "with several sources, the highest of their statuses.\n",
-        sConfig.c_str());
+        "with several sources, the highest of their statuses.\n";
+
+std::string HelpText(const std::string& sConfig) {
+    const int n = std::snprintf(nullptr, 0, kHelp, kUsage, sConfig.c_str());
+    std::string sHelp(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(&sHelp[0], sHelp.size(), kHelp, kUsage, sConfig.c_str());
+    sHelp.pop_back();
+    return sHelp;
 }
 
 // Where the configuration is read, for --help and --version.
@@ -107,21 +113,16 @@ std::string ConfigLine(int iFound, const std::string& sDir, const std::string& s
     return iFound == 0 ? "Configuration read from " + sDir + "\n" : "sovra: " + sError + "\n";
 }
 
-// 0, or 1 after any failure the run noted.
-int RunStatus() {
-    return RunFailures() ? 1 : 0;
-}
-
 // Ends the call: what standard output could not take is a failure too.
-[[noreturn]] void Exit(int iStatus) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) iStatus = iStatus ? iStatus : 1;
+[[noreturn]] void Exit(CONSOLE& Console, int iStatus) {
+    if (!Console.Flush()) iStatus = iStatus ? iStatus : 1;
     dos::exit(iStatus);
 }
 
 // A bad call is told on standard error, with the usage line, as GNU tools tell it.
-[[noreturn]] void Usage(const std::string& sError) {
-    std::fprintf(stderr, "sovra: %s\n%s", sError.c_str(), kUsage);
-    Exit(2);
+[[noreturn]] void Usage(CONSOLE& Console, DIAG& Call, const RUNOPT& Opt, const std::string& sError) {
+    Call.Report(M_USAGE, {}, {sError, Opt.bRestore ? kRestoreUsage : kUsage});
+    Exit(Console, 2);
 }
 
 // The depfile of one source: --depfile as it stands for a single source, and for several a
@@ -131,9 +132,9 @@ std::string DepFileOf(const RUNOPT& Opt, const char* szSource) {
     return PathUnder(Opt.szDepFile, szSource) + ".d";
 }
 
-// One source, a run of its own; its exit status.
+// One source, a run of its own, its messages to Console; its exit status.
 int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
-           charconv::GAIJI& Gaiji) {
+           CONSOLE& Console) {
     RUNOPT One = Opt;
     One.Sources = {szSource};
     // Several sources, several name maps: --name-map names a directory then, as --depfile does.
@@ -143,54 +144,58 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
         MakeParents(sNameMap);
         One.szNameMap = sNameMap.c_str();
     }
-    SetRunOpt(One);
-    SetKeepLiterals(One.bKeepLiterals);
-    if (MainProc(szSource, sCfgDir.c_str(), Gaiji) != 0) return 255;
+    DIAG Diag({&Console});
+    RUN Run(One, sCfgDir, Diag);
+    if (MainProc(Run, szSource) != 0) return 255;
     if (Opt.szDepFile) {
         const std::string sDepFile = DepFileOf(Opt, szSource);
         // One named by the call is written where it says; the directories of several are made.
         if (Opt.Sources.size() > 1) MakeParents(sDepFile);
-        WriteDepFile(sDepFile.c_str(), Opt.szDepTarget);
+        WriteDepFile(Run.Files, Diag, sDepFile.c_str(), Opt.szDepTarget);
     }
-    return RunStatus();
+    return Diag.GetFailures() ? 1 : 0;
+}
+
+// The messages as the options and the locale ask for them.
+CONSOLEOPT ConsoleOf(const RUNOPT& Opt) {
+    CONSOLEOPT c;
+    c.bQuiet = Opt.bQuiet;
+    c.bGnu = Opt.bGnuDiagnostics;
+    c.bUtf8 = Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8());
+    return c;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // A filter of its own: no banner, nothing on standard output but the text.
-    const int iRestored = RestoreNames(argc, argv);
-    if (iRestored >= 0) return iRestored;
     RUNOPT Opt;
     std::string sError;
     const PARSERESULT eParsed = ParseOptions(argc, argv, Opt, sError);
-    // The table of the run going on, whose codes the messages show as the characters they
-    // stand for; it lives as long as standard output.
-    charconv::GAIJI Gaiji;
-    REPORTOPT Report;
-    Report.bQuiet = Opt.bQuiet;
-    Report.bGnu = Opt.bGnuDiagnostics;
-    Report.bUtf8 =
-        Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8());
-    Report.npGaiji = &Gaiji;
-    SetReportOpt(Report);
-    if (Report.bUtf8) sjisterm::ConvertStdout(&Gaiji);
-    Progress("SOVRA Version 1.2\n");
-    if (eParsed == PARSE_USAGE) Usage(sError);
+    // A filter of its own: no banner, nothing on standard output but the text.
+    if (Opt.bRestore) {
+        CONSOLE Console(CONSOLEOPT(), STDOUT_FILENO, STDERR_FILENO);
+        DIAG Call({&Console});
+        if (eParsed == PARSE_USAGE) Usage(Console, Call, Opt, sError);
+        return RestoreNames(Opt.szRestoreMap, Opt.Sources, STDOUT_FILENO, Call);
+    }
+    CONSOLE Console(ConsoleOf(Opt), STDOUT_FILENO, STDERR_FILENO);
+    DIAG Call({&Console});
+    Call.Report(M_BANNER);
+    if (eParsed == PARSE_USAGE) Usage(Console, Call, Opt, sError);
     // Configuration lies beside the real binary, however the program was started.
     const std::string sExe = dos::ExePath(argv[0]);
     std::string sCfgDir;
     const int iFound = FindConfigDir(Opt.szConfigDir, sExe.c_str(), sCfgDir, sError);
     switch (eParsed) {
     case PARSE_HELP:
-        PrintHelp(ConfigLine(iFound, sCfgDir, sError));
-        Exit(0);
+        Call.Report(M_HELP, {}, {HelpText(ConfigLine(iFound, sCfgDir, sError))});
+        Exit(Console, 0);
     case PARSE_VERSION:
-        std::printf("%s", ConfigLine(iFound, sCfgDir, sError).c_str());
-        Exit(0);
+        Call.Report(M_VERSION, {}, {ConfigLine(iFound, sCfgDir, sError)});
+        Exit(Console, 0);
     case PARSE_NOSOURCE:
-        std::fprintf(stderr, "sovra: no source given\n%s", kUsage);
-        Exit(1);
+        Call.Report(M_NOSOURCE, {}, {kUsage});
+        Exit(Console, 1);
     default:
         break;
     }
@@ -198,11 +203,11 @@ int main(int argc, char** argv) {
     for (const char* szSource : Opt.Sources) {
         // A refused source reads no configuration: it needs none to be refused.
         if (iFound != 0 && !IsCppFile(szSource)) {
-            std::fprintf(stderr, "sovra: %s\n", sError.c_str());
+            Call.Report(M_CONFIGDIR, {}, {sError});
             iWorst = std::max(iWorst, 1);
             continue;
         }
-        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir, Gaiji));
+        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir, Console));
     }
-    Exit(iWorst);
+    Exit(Console, iWorst);
 }

@@ -14,7 +14,7 @@
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
-#include "message/report.h"
+#include "message/diag.h"
 
 namespace {
 
@@ -218,9 +218,7 @@ int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& He
     const bool bMade = Conv.IsOpen() && AppendDic(KataDic, iKataConst, "type", Conv, sMap) &&
                        AppendDic(HensuDic, iHensuConst, "variable", Conv, sMap);
     if (bMade && dos::WriteWhole(szPath, sMap) == 0) return 0;
-    const int iErrno = errno;
-    std::printf("Name Map Write Err %s\n", szPath);
-    Gnu(DK_ERROR, szPath, 0, WithReason("cannot be written", iErrno));
+    KataDic.GetMsg().Report(M_NAMEMAP, {szPath}, {}, Reason(errno));
     return -1;
 }
 
@@ -372,28 +370,22 @@ void RESTORER::SettleMulti(std::string& sText) {
 
 namespace {
 
-const char kRestoreUsage[] = "Usage: sovra --restore-names MAP [FILE...]\n";
 constexpr size_t CHUNK = 65536;
 
-int UsageError(const char* szWhat, const char* szArg) {
-    std::fprintf(stderr, "sovra: %s %s\n%s", szWhat, szArg, kRestoreUsage);
-    return 2;
-}
-
-void ReportErrno(const char* szName) {
-    std::fprintf(stderr, "sovra: %s: %s\n", szName, std::strerror(errno));
+void ReportErrno(MSGOUT& Msg, const char* szName) {
+    Msg.Report(M_SYSERR, {szName}, {std::strerror(errno)});
 }
 
 // Reads and reports a map; false when it is none.
-bool LoadMap(const char* szMap, NAMEMAP& Map) {
+bool LoadMap(MSGOUT& Msg, const char* szMap, NAMEMAP& Map) {
     std::string sText;
     if (!dos::ReadWhole(szMap, sText)) {
-        ReportErrno(szMap);
+        ReportErrno(Msg, szMap);
         return false;
     }
     const int iBad = Map.SendText(sText);
-    if (iBad == 1) std::fprintf(stderr, "sovra: %s: not a name map (no header line)\n", szMap);
-    if (iBad > 1) std::fprintf(stderr, "sovra: %s:%d: not a line of a name map\n", szMap, iBad);
+    if (iBad == 1) Msg.Report(M_NOTAMAP, {szMap});
+    if (iBad > 1) Msg.Report(M_MAPLINE, {szMap, iBad});
     return iBad == 0;
 }
 
@@ -402,17 +394,18 @@ struct FILTER {
     const char* szMap;
     const NAMEMAP& Map;
     RESTORER Restorer;
+    int fdOut;
+    MSGOUT& Msg;
     std::string sText;
 
     // Writes the text settled so far, then the notes of shared names it met; false with a
-    // message when standard output could not be written.
+    // message when the output could not be written.
     bool Flush() {
-        const bool bWritten = dos::WriteAll(STDOUT_FILENO, sText.data(), sText.size());
+        const bool bWritten = dos::WriteAll(fdOut, sText.data(), sText.size());
         sText.clear();
         for (const std::string& sAscii : Restorer.TakeShared())
-            std::fprintf(stderr, "sovra: %s: %s is shared by %s; left as it is\n", szMap,
-                         sAscii.c_str(), Map.GetSharers(sAscii).c_str());
-        if (!bWritten) ReportErrno("standard output");
+            Msg.Report(M_SHARED, {szMap}, {sAscii, Map.GetSharers(sAscii)});
+        if (!bWritten) ReportErrno(Msg, "standard output");
         return bWritten;
     }
 };
@@ -430,7 +423,7 @@ int FilterFd(FILTER& Filter, int fd, const char* szName) {
     if (!Filter.Flush()) return -1;
     if (r == 0) return 0;
     errno = iErrno;
-    ReportErrno(szName);
+    ReportErrno(Filter.Msg, szName);
     return 1;
 }
 
@@ -439,7 +432,7 @@ int FilterFile(FILTER& Filter, const char* szFile) {
     if (std::strcmp(szFile, "-") == 0) return FilterFd(Filter, STDIN_FILENO, "standard input");
     const int fd = ::open(dos::OsPath(szFile).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        ReportErrno(szFile);
+        ReportErrno(Filter.Msg, szFile);
         return 1;
     }
     const int iResult = FilterFd(Filter, fd, szFile);
@@ -447,42 +440,13 @@ int FilterFile(FILTER& Filter, const char* szFile) {
     return iResult;
 }
 
-// The map argument, and in Files the FILE operands; 0, or 2 after a usage error (reported).
-int ParseRestoreArgs(int argc, char** argv, const char*& szMap, std::vector<const char*>& Files) {
-    const char* szOption = argv[1];
-    int i = 2;
-    if (std::strncmp(szOption, "--restore-names=", 16) == 0) {
-        szMap = szOption + 16;
-    } else if (i < argc) {
-        szMap = argv[i++];
-    }
-    if (!szMap || !*szMap) return UsageError("missing name map after", "--restore-names");
-    bool bOptions = true;
-    for (; i < argc; i++) {
-        const char* a = argv[i];
-        if (bOptions && std::strcmp(a, "--") == 0) {
-            bOptions = false;
-            continue;
-        }
-        if (bOptions && a[0] == '-' && a[1]) return UsageError("unknown option:", a);
-        Files.push_back(a);
-    }
-    return 0;
-}
-
 } // namespace
 
-int RestoreNames(int argc, char** argv) {
-    if (argc < 2 || (std::strcmp(argv[1], "--restore-names") != 0 &&
-                     std::strncmp(argv[1], "--restore-names=", 16) != 0))
-        return -1;
-    const char* szMap = nullptr;
-    std::vector<const char*> Files;
-    if (ParseRestoreArgs(argc, argv, szMap, Files) != 0) return 2;
+int RestoreNames(const char* szMap, const std::vector<const char*>& Files, int fdOut,
+                 MSGOUT& Msg) {
     NAMEMAP Map;
-    if (!LoadMap(szMap, Map)) return 1;
-    if (Files.empty()) Files.push_back("-");
-    FILTER Filter{szMap, Map, RESTORER(Map), std::string()};
+    if (!LoadMap(Msg, szMap, Map)) return 1;
+    FILTER Filter{szMap, Map, RESTORER(Map), fdOut, Msg, std::string()};
     int iStatus = 0;
     for (const char* szFile : Files) {
         const int iResult = FilterFile(Filter, szFile);

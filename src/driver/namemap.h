@@ -9,6 +9,7 @@
 #include <vector>
 
 class JC_DIC;
+class MSGOUT;
 namespace charconv {
 class GAIJI;
 }
@@ -16,7 +17,8 @@ class GAIJI;
 // Writes the map of both dictionaries to szPath, whole or not at all: a header line, then a line
 // "kind TAB Japanese TAB ASCII TAB FILE:LINE" per record, in record order. The first iKataConst
 // records of KataDic and iHensuConst of HensuDic came from the configuration (kind "constant",
-// no place). A code that npGaiji gave out is written as its character. 0, or -1 with a message.
+// no place). A code that npGaiji gave out is written as its character. 0, or -1 with a message
+// to the dictionaries' Msg.
 int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& HensuDic,
                  int iHensuConst, const charconv::GAIJI* npGaiji = nullptr);
 
@@ -74,8 +76,8 @@ class RESTORER {
     std::vector<std::string> NewShared;
 };
 
-// sovra --restore-names MAP [FILE...] (or --restore-names=MAP): standard input or each FILE to
-// standard output with the names of MAP restored. -1 when argv[1] is not that option; else the
-// exit status: 0, 1 when MAP or a FILE could not be read or the output not written, 2 for a
-// usage error.
-int RestoreNames(int argc, char** argv);
+// sovra --restore-names MAP [FILE...]: standard input ("-") or each FILE to the file descriptor
+// fdOut with the names of the map szMap restored; the trouble to Msg. The exit status: 0, 1 when
+// MAP or a FILE could not be read or the output not written.
+int RestoreNames(const char* szMap, const std::vector<const char*>& Files, int fdOut,
+                 MSGOUT& Msg);

@@ -3,29 +3,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <set>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "foundation/buflen.h"
+#include "foundation/dosmisc.h"
+#include "foundation/dospath.h"
+#include "foundation/str00.h"
 #include "foundation/dosfile.h"
 #include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
-#include "message/report.h"
-#include "message/runstat.h"
+#include "message/diag.h"
 
 namespace {
-
-struct HELD {
-    std::string sOutput;
-    std::string sTemp;
-};
-
-std::map<std::string, std::string> Claims; // output -> the source that claimed it first
-std::set<std::string> Shared;              // outputs that two sources claimed
-std::vector<HELD> Held;
 
 std::string Component(const std::string& s) {
     if (s == "..") return "__";
@@ -56,6 +48,12 @@ std::vector<std::string> Components(const std::string& sPath) {
 
 } // namespace
 
+bool HasExt(const char* szPath, const char* szExt) {
+    std::unique_ptr<char[]> szExp(new char[NAMEBUF]());
+    dos::fnsplit(szPath, nullptr, nullptr, nullptr, szExp.get());
+    return std::strcmp(dos::strupr(szExp.get()), szExt) == 0;
+}
+
 std::string PathUnder(const char* szDir, const char* szPath) {
     const std::string sPath = dos::SlashPath(szPath);
     std::string sOut = dos::SlashPath(szDir);
@@ -85,6 +83,40 @@ int MakeParents(const std::string& sPath) {
     return 0;
 }
 
+int JcpName2CppName(MSGOUT& Msg, char* szCppFile, const char* szFile) {
+    std::unique_ptr<char[]> szDirectry(new char[PATHBUF]());
+    char szDrive[DRIVEBUF] = {};
+    dos::fnsplit(szFile, szDrive, szDirectry.get(), nullptr, nullptr);
+    // The name is cut at the first '.' of its file-name part: a '.' in a directory
+    // (../SRC/MAIN.JCP, C:\V1.0\MAIN.JCP) belongs to the directory.
+    const char* npName = szFile + std::strlen(szDrive) + std::strlen(szDirectry.get());
+    const char* npDot = jstrchr(npName, '.');
+    const size_t iLen = npDot ? static_cast<size_t>(npDot - szFile) : 0;
+    // An output path that no path buffer holds can't be written; it is never cut.
+    if (!npDot || iLen + std::strlen(".CPP") > PATHBUF - 1) {
+        Msg.Report(M_SOURCENAME, {szFile});
+        return -1;
+    }
+    STR strCppFile(PATHBUF, szCppFile);
+    std::memcpy(szCppFile, szFile, iLen);
+    strCppFile + (HasExt(szFile, ".JHP") ? ".HPP" : ".CPP");
+    return 0;
+}
+
+int NameOutput(MSGOUT& Msg, char* szCppFile, const char* szFile, bool bMain, bool bIncludeName,
+               const char* szOutputDir) {
+    if (JcpName2CppName(Msg, szCppFile, szFile) != 0) return -1;
+    std::string sPath = szCppFile;
+    if (!bMain && bIncludeName) sPath = IncludeOutputName(szFile);
+    if (szOutputDir) sPath = PathUnder(szOutputDir, sPath.c_str());
+    if (sPath.size() > PATHBUF - 1) {
+        Msg.Report(M_OUTPUTNAME, {szFile}, {sPath});
+        return -1;
+    }
+    std::memcpy(szCppFile, sPath.c_str(), sPath.size() + 1);
+    return 0;
+}
+
 std::string IncludeOutputName(const char* szHeader) {
     const std::string sPath = szHeader;
     size_t iName = 0;
@@ -98,24 +130,18 @@ std::string IncludeOutputName(const char* szHeader) {
     return sPath.substr(0, iName) + sName;
 }
 
-void OutputsReset() {
-    Claims.clear();
-    Shared.clear();
-    Held.clear();
-}
-
-std::string ClaimOutput(const std::string& sOutput, const char* szSource) {
+std::string OUTPUTS::ClaimOutput(const std::string& sOutput, const char* szSource) {
     const auto [it, bNew] = Claims.emplace(sOutput, szSource);
     if (bNew || it->second == szSource) return std::string();
     Shared.insert(sOutput);
     return it->second;
 }
 
-void HoldOutput(const std::string& sOutput, const std::string& sTemp) {
+void OUTPUTS::HoldOutput(const std::string& sOutput, const std::string& sTemp) {
     Held.push_back({sOutput, sTemp});
 }
 
-int PlaceHeldOutputs() {
+int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg) {
     int iResult = 0;
     for (const HELD& h : Held) {
         if (Shared.count(h.sOutput)) {
@@ -123,10 +149,7 @@ int PlaceHeldOutputs() {
             continue;
         }
         if (dos::PlaceTemp(h.sTemp, h.sOutput.c_str()) == 0) continue;
-        const int iErrno = errno;
-        std::printf("Close Err (%s)\n", h.sOutput.c_str());
-        Gnu(DK_ERROR, h.sOutput.c_str(), 0, WithReason("close failed", iErrno));
-        RunFail(RF_WRITE);
+        Msg.Report(M_CLOSEOUT, {h.sOutput.c_str()}, {}, Reason(errno));
         iResult = -1;
     }
     Held.clear();

@@ -1,14 +1,32 @@
-// Where outputs go with --output-dir: under one directory, at a place that is a function of the
-// path by which the run named the file alone.
+// The outputs' names: the design's rule (TEST.JCP gives TEST.CPP), the include line's with
+// --header-names=include, and where --output-dir puts them, under one directory at a place that
+// is a function of the path by which the run named the file alone.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+class MSGOUT;
+
+// True when the extension of szPath, as fnsplit finds it, is szExt (capitals, with its dot) in
+// any letter case.
+bool HasExt(const char* szPath, const char* szExt);
 // szPath under szDir: '\' read as '/', each ".." component written "__", each component that
 // begins with "__" given one '_' more, and an absolute path put under "__root__/". So every
 // place lies inside szDir, and two paths never share one ("__" comes only from "..", "__root__"
 // first only from an absolute path).
 std::string PathUnder(const char* szDir, const char* szPath);
+// The output path for the source path szFile into szCppFile (PATHBUF bytes): up to the first
+// '.' of its file-name part, then ".HPP" for a .JHP file, ".CPP" for any other. 0, or -1 with
+// the message to Msg when szFile holds no '.' there.
+int JcpName2CppName(MSGOUT& Msg, char* szCppFile, const char* szFile);
+// The output of szFile into szCppFile (PATHBUF bytes): beside it with its usual name, or for a
+// header (not bMain) with bIncludeName as its include line names it; under szOutputDir when
+// given. -1 with the message of a name that can't be formed.
+int NameOutput(MSGOUT& Msg, char* szCppFile, const char* szFile, bool bMain, bool bIncludeName,
+               const char* szOutputDir);
 // Makes the directories that szPath names before its last component, as needed. 0, or -1.
 int MakeParents(const std::string& sPath);
 
@@ -19,17 +37,28 @@ int MakeParents(const std::string& sPath);
 std::string IncludeOutputName(const char* szHeader);
 
 // The outputs of one run, by the sources they are written from, so that two headers never
-// share one output unnoticed. A run begins with none.
-void OutputsReset();
-// Claims sOutput for szSource: empty, or the source that claimed it before when that was
-// another one; the output is then written for neither.
-std::string ClaimOutput(const std::string& sOutput, const char* szSource);
-// An output written to a temporary file that is put in place at the end of the run (sTemp from
-// dos::SealTemp), unless its claim failed meanwhile.
-void HoldOutput(const std::string& sOutput, const std::string& sTemp);
-// Puts every held output in place, or removes it where two sources claimed it. 0; -1 when a
-// rename failed (reported as the failed close of that output).
-int PlaceHeldOutputs();
+// share one output unnoticed.
+class OUTPUTS {
+  public:
+    // Claims sOutput for szSource: empty, or the source that claimed it before when that was
+    // another one; the output is then written for neither.
+    std::string ClaimOutput(const std::string& sOutput, const char* szSource);
+    // An output written to a temporary file that is put in place at the end of the run (sTemp
+    // from dos::SealTemp), unless its claim failed meanwhile.
+    void HoldOutput(const std::string& sOutput, const std::string& sTemp);
+    // Puts every held output in place, or removes it where two sources claimed it. 0; -1 when
+    // a rename failed (reported to Msg as the failed close of that output).
+    int PlaceHeldOutputs(MSGOUT& Msg);
+
+  private:
+    struct HELD {
+        std::string sOutput;
+        std::string sTemp;
+    };
+    std::map<std::string, std::string> Claims; // output -> the source that claimed it first
+    std::set<std::string> Shared;              // outputs that two sources claimed
+    std::vector<HELD> Held;
+};
 
 // The path of szSource as seen from the directory of szOutput, for a #line marker: relative
 // where both are ("inc/util.hpp" and "inc/util.jhp" give "util.jhp", "out/MAIN.CPP" and

@@ -97,9 +97,47 @@ const OPTDEF* FindOpt(const char* szArg, const char*& npValue) {
     return nullptr;
 }
 
+const char kRestore[] = "--restore-names";
+
+bool IsRestore(const char* szArg) {
+    return std::strcmp(szArg, kRestore) == 0 ||
+           (std::strncmp(szArg, kRestore, sizeof kRestore - 1) == 0 &&
+            szArg[sizeof kRestore - 1] == '=');
+}
+
+// The filter's map and files; "-" where no file is given.
+PARSERESULT ParseRestore(int argc, char** argv, RUNOPT& Opt, std::string& sError) {
+    Opt.bRestore = true;
+    int i = 2;
+    if (argv[1][sizeof kRestore - 1] == '=')
+        Opt.szRestoreMap = argv[1] + sizeof kRestore;
+    else if (i < argc)
+        Opt.szRestoreMap = argv[i++];
+    if (!Opt.szRestoreMap || !*Opt.szRestoreMap) {
+        sError = std::string("missing name map after ") + kRestore;
+        return PARSE_USAGE;
+    }
+    bool bOptions = true;
+    for (; i < argc; i++) {
+        const char* a = argv[i];
+        if (bOptions && std::strcmp(a, "--") == 0) {
+            bOptions = false;
+            continue;
+        }
+        if (bOptions && a[0] == '-' && a[1]) {
+            sError = std::string("unknown option: ") + a;
+            return PARSE_USAGE;
+        }
+        Opt.Sources.push_back(a);
+    }
+    if (Opt.Sources.empty()) Opt.Sources.push_back("-");
+    return PARSE_RESTORE;
+}
+
 } // namespace
 
 PARSERESULT ParseOptions(int argc, char** argv, RUNOPT& Opt, std::string& sError) {
+    if (argc >= 2 && IsRestore(argv[1])) return ParseRestore(argc, argv, Opt, sError);
     bool bOptions = true;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -133,21 +171,4 @@ PARSERESULT ParseOptions(int argc, char** argv, RUNOPT& Opt, std::string& sError
         return PARSE_USAGE;
     }
     return PARSE_RUN;
-}
-
-namespace {
-
-RUNOPT& Current() {
-    static RUNOPT Opt;
-    return Opt;
-}
-
-} // namespace
-
-const RUNOPT& RunOpt() {
-    return Current();
-}
-
-void SetRunOpt(const RUNOPT& Opt) {
-    Current() = Opt;
 }

@@ -25,6 +25,9 @@ struct RUNOPT {
     // not given (Shift JIS).
     std::string sInputCharset;
     std::string sConfigCharset;
+    // --restore-names MAP as the first argument: the filter, with Sources its files.
+    bool bRestore = false;
+    const char* szRestoreMap = nullptr;
 };
 
 enum PARSERESULT {
@@ -33,13 +36,11 @@ enum PARSERESULT {
     PARSE_VERSION,  // --version
     PARSE_USAGE,    // a bad call: sError says why
     PARSE_NOSOURCE, // no source given
+    PARSE_RESTORE,  // the filter: Opt.szRestoreMap over Opt.Sources ("-" for standard input)
 };
 
 // GNU style: "--name value", "--name=value", "-o value", "-ovalue". Options and sources may
-// stand in any order; after "--" every argument is a source.
+// stand in any order; after "--" every argument is a source. "--restore-names MAP [FILE...]"
+// (or "--restore-names=MAP") as the first argument calls the filter, which takes no other
+// option; Opt.bRestore then tells a bad call of it.
 PARSERESULT ParseOptions(int argc, char** argv, RUNOPT& Opt, std::string& sError);
-
-// The options of the run going on, for the code that needs one of them deep in the passes;
-// set by main for each source, and a default RUNOPT otherwise.
-const RUNOPT& RunOpt();
-void SetRunOpt(const RUNOPT& Opt);

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -22,11 +23,30 @@ namespace {
 const char szWorkName[] = "sovra-XXXXXX";
 constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Fixed storage, so that the signal handler reads it without allocating.
-char szDir[PATHBUF]; // the directory made, with its final '/'; empty while none exists
-bool bActive = false;
-int fdDir = -1; // the directory, open for the handler's removal
-struct sigaction OldActions[sizeof SIGNALS / sizeof SIGNALS[0]];
+} // namespace
+
+// A directory made, in storage that a signal handler reads without allocating: slots are filled
+// before they are marked used, linked in under the lock and never freed.
+struct DIRSLOT {
+    char szDir[PATHBUF]; // the directory made, with its final '/'
+    volatile int fdDir;  // the directory, open for the handler's removal; -1 while free
+    DIRSLOT* volatile npNext;
+};
+
+namespace {
+
+// The directories of the runs going on, and the handlers while there is one.
+struct DIRS {
+    std::mutex m;
+    DIRSLOT* volatile npFirst = nullptr;
+    int iLive = 0;
+    struct sigaction OldActions[sizeof SIGNALS / sizeof SIGNALS[0]];
+};
+
+DIRS& Dirs() {
+    static DIRS* npDirs = new DIRS(); // never destroyed: a handler may read it to the end
+    return *npDirs;
+}
 
 // Every entry of the open directory fd unlinked, by system calls alone (async-signal-safe):
 // the working files are plain files, the directory holds nothing else.
@@ -47,32 +67,60 @@ void EmptyDirectory(int fd) {
     }
 }
 
-void RemoveWorkDir() {
-    if (fdDir < 0) return;
-    EmptyDirectory(fdDir);
-    ::close(fdDir);
-    fdDir = -1;
-    ::rmdir(szDir);
-    szDir[0] = '\0';
+void RemoveDir(DIRSLOT& Slot) {
+    const int fd = Slot.fdDir;
+    if (fd < 0) return;
+    EmptyDirectory(fd);
+    ::close(fd);
+    ::rmdir(Slot.szDir);
 }
 
 void OnSignal(int iSignal) {
     dos::RemoveTempFiles();
-    RemoveWorkDir();
+    for (DIRSLOT* np = Dirs().npFirst; np; np = np->npNext)
+        RemoveDir(*np);
     ::_exit(128 + iSignal);
 }
 
-void Catch() {
+void Catch(DIRS& d) {
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
     sigfillset(&sa.sa_mask);
     for (size_t i = 0; i < sizeof SIGNALS / sizeof SIGNALS[0]; ++i)
-        ::sigaction(SIGNALS[i], &sa, &OldActions[i]);
+        ::sigaction(SIGNALS[i], &sa, &d.OldActions[i]);
 }
 
-void Release() {
+void Release(DIRS& d) {
     for (size_t i = 0; i < sizeof SIGNALS / sizeof SIGNALS[0]; ++i)
-        ::sigaction(SIGNALS[i], &OldActions[i], nullptr);
+        ::sigaction(SIGNALS[i], &d.OldActions[i], nullptr);
+}
+
+// A free slot holding sDir (with its final '/') and fd, linked in; the handlers set for the
+// first directory of the process.
+DIRSLOT* TakeSlot(const std::string& sDir, int fd) {
+    DIRS& d = Dirs();
+    std::lock_guard<std::mutex> Lock(d.m);
+    DIRSLOT* np = d.npFirst;
+    while (np && np->fdDir >= 0)
+        np = np->npNext;
+    if (!np) {
+        np = new DIRSLOT();
+        np->fdDir = -1;
+        np->npNext = d.npFirst;
+        d.npFirst = np;
+    }
+    std::memcpy(np->szDir, sDir.c_str(), sDir.size() + 1);
+    np->fdDir = fd;
+    if (d.iLive++ == 0) Catch(d);
+    return np;
+}
+
+void GiveSlot(DIRSLOT& Slot) {
+    DIRS& d = Dirs();
+    std::lock_guard<std::mutex> Lock(d.m);
+    if (--d.iLive == 0) Release(d);
+    RemoveDir(Slot);
+    Slot.fdDir = -1;
 }
 
 // TMP split into its directory part and its file-name part (the prefix of the names).
@@ -84,20 +132,12 @@ void SplitTmp(const char* szTmp, std::string& sDir, std::string& sName) {
     sName = szTmp + sDir.size();
 }
 
-// mkdtemp in sDir (which ends in '/' or is empty: the current directory); true when made.
-bool MakeIn(const std::string& sDir) {
+// mkdtemp in sDir (which ends in '/' or is empty: the current directory): the directory made,
+// with its final '/', or empty.
+std::string MakeIn(const std::string& sDir) {
     std::string sTemplate = sDir + szWorkName;
-    if (sTemplate.size() + 1 >= sizeof szDir || !::mkdtemp(sTemplate.data())) return false;
-    std::memcpy(szDir, sTemplate.c_str(), sTemplate.size());
-    szDir[sTemplate.size()] = '/';
-    szDir[sTemplate.size() + 1] = '\0';
-    return true;
-}
-
-// What WorkPrefix gives while a WORKDIR exists.
-std::string& Prefix() {
-    static std::string sPrefix;
-    return sPrefix;
+    if (sTemplate.size() + 1 >= PATHBUF || !::mkdtemp(sTemplate.data())) return std::string();
+    return sTemplate + '/';
 }
 
 std::string WithSlash(std::string s) {
@@ -107,40 +147,27 @@ std::string WithSlash(std::string s) {
 
 } // namespace
 
-WORKDIR::WORKDIR() : bMade(false) {
-    bActive = true;
+WORKDIR::WORKDIR() {
     const char* szTmp = dos::getenv("TMP");
     // A TMP too long for any working file: each of them refuses it with its own message.
     if (szTmp && std::strlen(szTmp) >= static_cast<size_t>(PATHBUF)) {
-        Prefix() = szTmp;
+        sPrefix = szTmp;
         return;
     }
     std::string sDir, sName;
     if (szTmp) SplitTmp(szTmp, sDir, sName);
     const std::string sOsDir = sDir.empty() ? std::string() : WithSlash(dos::OsPath(sDir.c_str()));
-    bMade = MakeIn(sOsDir);
+    std::string sMade = MakeIn(sOsDir);
     // Without TMP, a tree that may not be written (a read-only source tree) still builds.
     for (const char* szFallback : {static_cast<const char*>(std::getenv("TMPDIR")), "/tmp"}) {
-        if (bMade || szTmp) break;
-        if (szFallback && *szFallback) bMade = MakeIn(WithSlash(szFallback));
+        if (!sMade.empty() || szTmp) break;
+        if (szFallback && *szFallback) sMade = MakeIn(WithSlash(szFallback));
     }
-    Prefix() = (bMade ? std::string(szDir) : sOsDir + szWorkName + "/") + sName;
-    if (!bMade) return;
-    fdDir = ::open(szDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Catch();
+    sPrefix = (sMade.empty() ? sOsDir + szWorkName + "/" : sMade) + sName;
+    if (sMade.empty()) return;
+    npSlot = TakeSlot(sMade, ::open(sMade.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 WORKDIR::~WORKDIR() {
-    if (bMade) {
-        Release();
-        RemoveWorkDir();
-    }
-    bActive = false;
-    Prefix().clear();
-}
-
-const char* WorkPrefix() {
-    if (bActive) return Prefix().c_str();
-    const char* szTmp = dos::getenv("TMP");
-    return szTmp ? szTmp : "";
+    if (npSlot) GiveSlot(*npSlot);
 }

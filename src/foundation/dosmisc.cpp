@@ -16,8 +16,6 @@ namespace dos {
 
 namespace {
 
-int iTmpCounter = 0;
-
 bool NameExists(const char* szName) {
     struct stat st;
     return Stat(OsPath(szName), st) == 0;
@@ -34,16 +32,11 @@ int ReadByte() {
 
 } // namespace
 
-char* tmpnam(char*) {
-    static char szName[sizeof "TMP.$$$" + NUMBUF];
+char* TMPNAMES::tmpnam(char*) {
     do {
-        std::snprintf(szName, sizeof szName, "TMP%d.$$$", ++iTmpCounter);
+        std::snprintf(szName, sizeof szName, "TMP%d.$$$", ++iCounter);
     } while (NameExists(szName));
     return szName;
-}
-
-void ResetTmpnam() {
-    iTmpCounter = 0;
 }
 
 char* getenv(const char* name) {

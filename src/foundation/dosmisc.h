@@ -3,13 +3,22 @@
 
 #include <string>
 
+#include "foundation/buflen.h"
+
 namespace dos {
 
-// "TMP" + counter + ".$$$": the counter starts at 1 in each run and skips names that exist in
-// the current directory. Returns a static buffer (s is ignored, callers pass null).
-char* tmpnam(char* s);
-// Resets the tmpnam counter to its start; for tests only.
-void ResetTmpnam();
+// tmpnam's counter, one for each run, so that each run names its working files from TMP1.$$$ on.
+class TMPNAMES {
+  public:
+    // "TMP" + counter + ".$$$": the counter goes up from 1 and skips names that exist in the
+    // current directory. Returns the object's buffer, valid until the next call (s is ignored,
+    // callers pass null).
+    char* tmpnam(char* s);
+
+  private:
+    int iCounter = 0;
+    char szName[sizeof "TMP.$$$" + NUMBUF] = {};
+};
 // Exact, case-sensitive lookup; null when absent.
 char* getenv(const char* name);
 // One byte from standard input, without echo on a terminal; returns at once at the end of input.

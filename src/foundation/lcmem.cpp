@@ -10,19 +10,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/myerr.h"
-#include "message/runstat.h"
 #include "foundation/str00.h"
-
-int QsKeyOffset = 0;
-int QsKeySize = 0;
-int QsType = 0;
-int QsUpDown = 0;
-
-int LCMEM::iSelfCount = 0;
-int LCMEM::iOpenFLG = 0;
-char LCMEM::szDirectry[PATHBUF];
-char LCMEM::szFile[PATHBUF];
-FILE* LCMEM::SysTmp = nullptr;
 
 namespace {
 
@@ -32,37 +20,40 @@ const char kWorkFile[] = "SysLCMEM.Tmp";
 constexpr uint64_t SORTBUFLIM = 32767; // the work buffer of a sort stays below this
 constexpr int RUNMAX = 29;             // run files of one sort
 
-// The report number stands where a line number would in the log line.
-void Report(int iErrLine) {
-    MYERR("SYSERR").Out(kSource, iErrLine);
-    RunFail(RF_WORKFILE);
-}
-
-template <class T> T Key(const void* D) {
+template <class T> T Key(const QSKEY& k, const void* D) {
     T v;
-    std::memcpy(&v, static_cast<const unsigned char*>(D) + QsKeyOffset, sizeof v);
+    std::memcpy(&v, static_cast<const unsigned char*>(D) + k.iOffset, sizeof v);
     return v;
 }
 
-template <class T> int Order(T a, T b) {
+template <class T> int Order(const QSKEY& k, T a, T b) {
     int iOrder = (a > b) - (a < b);
-    return QsUpDown > 0 ? iOrder : -iOrder;
+    return k.iUpDown > 0 ? iOrder : -iOrder;
 }
 
-int CompBytes(const unsigned char* k1, const unsigned char* k2) {
-    for (int i = 0; i < QsKeySize; ++i) {
+int CompBytes(const QSKEY& k, const unsigned char* k1, const unsigned char* k2) {
+    for (int i = 0; i < k.iSize; ++i) {
         if (k1[i] == k2[i]) continue;
-        if (QsUpDown > 0) return k1[i] - k2[i];
+        if (k.iUpDown > 0) return k1[i] - k2[i];
         return k1[i] > k2[i] ? -1 : 1;
     }
     return 0;
 }
 
-// Bytes of the key of the current type; 0 for a type that compares nothing.
-int KeyLength() {
-    switch (QsType) {
+// QS for the runtime's sort, the key description as its argument.
+int QSArg(const void* D1, const void* D2, void* npKey) {
+    return QS(*static_cast<const QSKEY*>(npKey), D1, D2);
+}
+
+void SortBy(const QSKEY& Key, void* np, size_t n, size_t iSize) {
+    qsort_r(np, n, iSize, QSArg, const_cast<QSKEY*>(&Key));
+}
+
+// Bytes of the key of its type; 0 for a type that compares nothing.
+int KeyLength(const QSKEY& k) {
+    switch (k.iType) {
     case 1:
-        return QsKeySize;
+        return k.iSize;
     case 2:
     case 5:
         return 2;
@@ -101,12 +92,12 @@ bool PlanBlocks(int iEntrySize, int iEntrySum, int iFrom, SORTPLAN& plan) {
 
 // The run files of one sort. Whatever was made is closed and removed when the object goes,
 // so no return of the sort leaves one behind.
-class RUNFILES {
+class SORTRUNS {
   public:
-    RUNFILES() = default;
-    RUNFILES(const RUNFILES&) = delete;
-    RUNFILES& operator=(const RUNFILES&) = delete;
-    ~RUNFILES();
+    explicit SORTRUNS(dos::TMPNAMES& _Names) : Names(_Names) {}
+    SORTRUNS(const SORTRUNS&) = delete;
+    SORTRUNS& operator=(const SORTRUNS&) = delete;
+    ~SORTRUNS();
     // One more run file under the prefix, created with the whole buffer in it.
     bool Make(const char* szDirectry, const char* SortBuff, size_t wTmpSortSize);
     // Run k afresh with these bytes.
@@ -116,20 +107,21 @@ class RUNFILES {
     bool ReadNext(int k, char* Rec, int iEntrySize);
 
   private:
+    dos::TMPNAMES& Names;
     char szTmpFileTBL[RUNMAX][PATHBUF] = {};
     FILE* SysTmpTBL[RUNMAX] = {};
     int iTmpFileSum = 0; // run files made so far
 };
 
-RUNFILES::~RUNFILES() {
+SORTRUNS::~SORTRUNS() {
     for (int k = 0; k < iTmpFileSum; ++k) {
         if (SysTmpTBL[k]) dos::fclose(SysTmpTBL[k]);
         dos::remove(szTmpFileTBL[k]);
     }
 }
 
-bool RUNFILES::Make(const char* szDirectry, const char* SortBuff, size_t wTmpSortSize) {
-    const char* szName = dos::tmpnam(nullptr);
+bool SORTRUNS::Make(const char* szDirectry, const char* SortBuff, size_t wTmpSortSize) {
+    const char* szName = Names.tmpnam(nullptr);
     // The name is never cut: one that does not fit is a run file that cannot be made.
     if (std::strlen(szDirectry) + std::strlen(szName) >= size_t(PATHBUF)) return false;
     char* szTmpFile = szTmpFileTBL[iTmpFileSum];
@@ -143,7 +135,7 @@ bool RUNFILES::Make(const char* szDirectry, const char* SortBuff, size_t wTmpSor
     return dos::fclose(fp) == 0 && bWhole;
 }
 
-bool RUNFILES::Fill(int k, const char* SortBuff, size_t wSize) {
+bool SORTRUNS::Fill(int k, const char* SortBuff, size_t wSize) {
     FILE* fp = dos::fopen(szTmpFileTBL[k], "wb");
     if (!fp) return false;
     bool bWhole = std::fwrite(SortBuff, 1, wSize, fp) == wSize;
@@ -151,7 +143,7 @@ bool RUNFILES::Fill(int k, const char* SortBuff, size_t wSize) {
     return dos::fclose(fp) == 0 && bWhole;
 }
 
-bool RUNFILES::OpenAll() {
+bool SORTRUNS::OpenAll() {
     for (int k = 0; k < iTmpFileSum; ++k) {
         SysTmpTBL[k] = dos::fopen(szTmpFileTBL[k], "rb");
         if (!SysTmpTBL[k]) return false;
@@ -159,72 +151,79 @@ bool RUNFILES::OpenAll() {
     return true;
 }
 
-bool RUNFILES::ReadNext(int k, char* Rec, int iEntrySize) {
+bool SORTRUNS::ReadNext(int k, char* Rec, int iEntrySize) {
     return std::fread(Rec, 1, size_t(iEntrySize), SysTmpTBL[k]) == size_t(iEntrySize);
 }
 
 } // namespace
 
-int QS(const void* D1, const void* D2) {
-    if (QsUpDown == 0) return 0;
-    switch (QsType) {
+int QS(const QSKEY& k, const void* D1, const void* D2) {
+    if (k.iUpDown == 0) return 0;
+    switch (k.iType) {
     case 1:
-        return CompBytes(static_cast<const unsigned char*>(D1) + QsKeyOffset,
-                         static_cast<const unsigned char*>(D2) + QsKeyOffset);
+        return CompBytes(k, static_cast<const unsigned char*>(D1) + k.iOffset,
+                         static_cast<const unsigned char*>(D2) + k.iOffset);
     case 2:
-        return Order(Key<uint16_t>(D1), Key<uint16_t>(D2));
+        return Order(k, Key<uint16_t>(k, D1), Key<uint16_t>(k, D2));
     case 3:
-        return Order(Key<uint32_t>(D1), Key<uint32_t>(D2));
+        return Order(k, Key<uint32_t>(k, D1), Key<uint32_t>(k, D2));
     case 5:
-        return Order(Key<int16_t>(D1), Key<int16_t>(D2));
+        return Order(k, Key<int16_t>(k, D1), Key<int16_t>(k, D2));
     case 6:
-        return Order(Key<int32_t>(D1), Key<int32_t>(D2));
+        return Order(k, Key<int32_t>(k, D1), Key<int32_t>(k, D2));
     default:
         return 0;
     }
 }
 
-LCMEM::LCMEM()
-    : dwFileOffset(0), dwSizeSum(0), iMyCount(0), iEntrySum(0), iEntrySize(0), iDestractorFLG(0) {}
+LCMEM::LCMEM(LCFILE& _Shared)
+    : Shared(_Shared), dwFileOffset(0), dwSizeSum(0), iMyCount(0), iEntrySum(0), iEntrySize(0),
+      iDestractorFLG(0) {}
+
+// The report number stands where a line number would in the log line.
+void LCMEM::Report(int iErrLine) {
+    MYERR("SYSERR").Out(kSource, iErrLine);
+    Shared.bFailed = true;
+}
 
 LCMEM::~LCMEM() {
     if (iDestractorFLG == 1) return;
     CloseStream();
-    if (iMyCount != 0 && --iSelfCount == 0) {
-        dos::remove(szFile);
-        SysTmp = nullptr;
-        std::memset(szFile, 0, sizeof szFile);
+    if (iMyCount != 0 && --Shared.iSelfCount == 0) {
+        dos::remove(Shared.szFile);
+        Shared.SysTmp = nullptr;
+        std::memset(Shared.szFile, 0, sizeof Shared.szFile);
         // The run files follow the working file: a later start without SendDirectry puts
         // both in the current directory.
-        std::memset(szDirectry, 0, sizeof szDirectry);
+        std::memset(Shared.szDirectry, 0, sizeof Shared.szDirectry);
     }
     iDestractorFLG = 1;
 }
 
 // A stream that dos::fcloseall has already closed counts as closed.
 void LCMEM::CloseStream() {
-    if (iOpenFLG && dos::IsOpen(SysTmp)) dos::fclose(SysTmp);
-    iOpenFLG = 0;
+    if (Shared.iOpenFLG && dos::IsOpen(Shared.SysTmp)) dos::fclose(Shared.SysTmp);
+    Shared.iOpenFLG = 0;
 }
 
 int LCMEM::SendDirectry(const char* _szDirectry) {
-    if (iSelfCount != 0 || szFile[0] != '\0') return -1;
+    if (Shared.iSelfCount != 0 || Shared.szFile[0] != '\0') return -1;
     // The prefix is never cut: one that leaves no room for the working file's name is refused.
     if (std::strlen(_szDirectry) + sizeof kWorkFile > size_t(PATHBUF)) return -1;
-    STR strDirectry(PATHBUF, szDirectry);
+    STR strDirectry(PATHBUF, Shared.szDirectry);
     strDirectry << _szDirectry;
-    STR strFile(PATHBUF, szFile);
+    STR strFile(PATHBUF, Shared.szFile);
     strFile << _szDirectry;
     return 0;
 }
 
 // A failed reservation disables the object. When it was to make the working file, the file
-// it made goes again and szFile gets back its prefix, so the next SendSize starts afresh.
+// it made goes again and the file name gets back its prefix, so the next SendSize starts afresh.
 void LCMEM::GiveUpSize(bool bMadeFile, size_t nPrefix) {
     iEntrySum = 0;
-    if (iSelfCount != 0) return;
-    if (bMadeFile) dos::remove(szFile);
-    szFile[nPrefix] = '\0';
+    if (Shared.iSelfCount != 0) return;
+    if (bMadeFile) dos::remove(Shared.szFile);
+    Shared.szFile[nPrefix] = '\0';
 }
 
 uint32_t LCMEM::SendSize(int _iEntrySize, int _iEntrySum) {
@@ -236,10 +235,10 @@ uint32_t LCMEM::SendSize(int _iEntrySize, int _iEntrySum) {
         return 0;
     }
     // SendDirectry keeps room for the name after the prefix.
-    const size_t nPrefix = std::strlen(szFile);
-    if (iSelfCount == 0) {
-        std::memcpy(szFile + nPrefix, kWorkFile, sizeof kWorkFile);
-        FILE* fp = dos::fopen(szFile, "wb");
+    const size_t nPrefix = std::strlen(Shared.szFile);
+    if (Shared.iSelfCount == 0) {
+        std::memcpy(Shared.szFile + nPrefix, kWorkFile, sizeof kWorkFile);
+        FILE* fp = dos::fopen(Shared.szFile, "wb");
         if (!fp) {
             Report(86);
             GiveUpSize(false, nPrefix);
@@ -248,7 +247,7 @@ uint32_t LCMEM::SendSize(int _iEntrySize, int _iEntrySum) {
         dos::fclose(fp);
     }
     CloseStream();
-    FILE* fp = dos::fopen(szFile, "r+b");
+    FILE* fp = dos::fopen(Shared.szFile, "r+b");
     if (!fp || std::fseek(fp, 0, SEEK_END) != 0) {
         Report(191);
         if (fp) dos::fclose(fp);
@@ -271,23 +270,23 @@ uint32_t LCMEM::SendSize(int _iEntrySize, int _iEntrySum) {
     }
     dwFileOffset = uint32_t(dwEnd);
     dwSizeSum = uint32_t(dwSize);
-    iMyCount = ++iSelfCount;
+    iMyCount = ++Shared.iSelfCount;
     return dwSizeSum;
 }
 
 int LCMEM::PreAcces(int _iEntry) {
-    if (!iOpenFLG || !dos::IsOpen(SysTmp)) {
-        iOpenFLG = 0;
-        SysTmp = dos::fopen(szFile, "r+b");
-        if (!SysTmp) {
+    if (!Shared.iOpenFLG || !dos::IsOpen(Shared.SysTmp)) {
+        Shared.iOpenFLG = 0;
+        Shared.SysTmp = dos::fopen(Shared.szFile, "r+b");
+        if (!Shared.SysTmp) {
             Report(191);
             iEntrySum = 0;
             return -1;
         }
-        iOpenFLG = 1;
+        Shared.iOpenFLG = 1;
     }
     uint32_t dwPos = dwFileOffset + uint32_t(_iEntry) * uint32_t(iEntrySize);
-    if (std::fseek(SysTmp, long(dwPos), SEEK_SET) != 0) {
+    if (std::fseek(Shared.SysTmp, long(dwPos), SEEK_SET) != 0) {
         Report(206);
         iEntrySum = 0;
         return -1;
@@ -304,7 +303,7 @@ int LCMEM::SendData(int _iEntry, const void* _DataBuff) {
         Report(138);
         return -1;
     }
-    if (std::fwrite(_DataBuff, 1, size_t(iEntrySize), SysTmp) != size_t(iEntrySize)) {
+    if (std::fwrite(_DataBuff, 1, size_t(iEntrySize), Shared.SysTmp) != size_t(iEntrySize)) {
         Report(144);
         iEntrySum = 0;
         return -1;
@@ -322,7 +321,7 @@ int LCMEM::GetData(int _iEntry, void* _DataBuff) {
         return -1;
     }
     std::memset(_DataBuff, 0, size_t(iEntrySize));
-    if (std::fread(_DataBuff, 1, size_t(iEntrySize), SysTmp) != size_t(iEntrySize)) {
+    if (std::fread(_DataBuff, 1, size_t(iEntrySize), Shared.SysTmp) != size_t(iEntrySize)) {
         Report(173);
         return -1;
     }
@@ -350,7 +349,7 @@ int LCMEM::GetDataBlock(void* _DataBuff, int _iFromEntry, int _iEntrySum) {
         return 0;
     }
     const size_t wWant = size_t(iInRange) * size_t(iEntrySize);
-    const size_t wGot = std::fread(np, 1, wWant, SysTmp);
+    const size_t wGot = std::fread(np, 1, wWant, Shared.SysTmp);
     if (wGot < wWant) {
         const size_t k = wGot / size_t(iEntrySize);
         std::memset(np + wGot, 0, (k + 1) * size_t(iEntrySize) - wGot);
@@ -375,7 +374,7 @@ int LCMEM::SetDataBlock(const void* _DataBuff, int _iFromEntry, int _iEntrySum) 
         return 0;
     }
     const size_t wWant = size_t(iInRange) * size_t(iEntrySize);
-    const size_t wPut = std::fwrite(np, 1, wWant, SysTmp);
+    const size_t wPut = std::fwrite(np, 1, wWant, Shared.SysTmp);
     if (wPut < wWant) {
         Report(144);
         iEntrySum = 0;
@@ -386,12 +385,9 @@ int LCMEM::SetDataBlock(const void* _DataBuff, int _iFromEntry, int _iEntrySum) 
 }
 
 int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
-    QsKeyOffset = _iOffset;
-    QsKeySize = _iSize;
-    QsType = _iType;
-    QsUpDown = _iUpDown;
+    const QSKEY Key{_iOffset, _iSize, _iType, _iUpDown};
     // QS reads the key in place: one that does not lie wholly inside the record is refused.
-    const int iKeyLen = QsUpDown != 0 ? KeyLength() : 0;
+    const int iKeyLen = Key.iUpDown != 0 ? KeyLength(Key) : 0;
     if (iKeyLen < 0 || (iKeyLen > 0 && (_iOffset < 0 || _iOffset > iEntrySize - iKeyLen)))
         return -1;
 
@@ -415,22 +411,22 @@ int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
 
     if (plan.iTmpFileSum == 0) {
         if (GetDataBlock(np, 0, iEntrySum) != iEntrySum) return -1;
-        std::qsort(np, size_t(iEntrySum), size_t(iEntrySize), QS);
+        SortBy(Key, np, size_t(iEntrySum), size_t(iEntrySize));
         SetDataBlock(np, 0, iEntrySum);
         return 0;
     }
 
-    auto Runs = std::make_unique<RUNFILES>();
+    auto Runs = std::make_unique<SORTRUNS>(Shared.Names);
     // Every run file takes a whole buffer before any record is touched, so a disk that cannot
     // hold the runs fails here with the array unchanged.
     for (int k = 0; k < plan.iTmpFileSum; ++k)
-        if (!Runs->Make(szDirectry, np, wSize)) return -1;
+        if (!Runs->Make(Shared.szDirectry, np, wSize)) return -1;
 
     for (int k = 0, iBlockFromEntry = 0; k < plan.iTmpFileSum; ++k) {
         int iTake = std::min(plan.iSortBlockEntrySum, iEntrySum - iBlockFromEntry);
         std::memset(np, 0, wSize);
         if (GetDataBlock(np, iBlockFromEntry, iTake) != iTake) return -1;
-        std::qsort(np, size_t(iTake), size_t(iEntrySize), QS);
+        SortBy(Key, np, size_t(iTake), size_t(iEntrySize));
         if (!Runs->Fill(k, np, size_t(iTake) * size_t(iEntrySize))) return -1;
         iBlockFromEntry += iTake;
     }
@@ -459,7 +455,7 @@ int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
     // table is sorted once; after that only slot 0 takes a new record, and it moves to where
     // sorting the table again puts it (the runtime's sort keeps records of equal keys in their
     // order): behind the slots that sort before it, ahead of those with its key.
-    if (iLive > 1) std::qsort(np, size_t(iLive), wSlot, QS);
+    if (iLive > 1) SortBy(Key, np, size_t(iLive), wSlot);
     std::vector<char> Head(wSlot);
     for (int p = 0; p < iEntrySum && iLive > 0; ++p) {
         if (iOutMax == 0) {
@@ -470,7 +466,7 @@ int LCMEM::Sort(int _iOffset, int _iSize, int _iType, int _iUpDown) {
         }
         if (Runs->ReadNext(static_cast<unsigned char>(np[iEntrySize]), np, iEntrySize)) {
             int j = 1;
-            while (j < iLive && QS(np, np + size_t(j) * wSlot) > 0)
+            while (j < iLive && QS(Key, np, np + size_t(j) * wSlot) > 0)
                 ++j;
             // Slot 0 moves behind the j - 1 slots that sort before it (a rotation, by blocks).
             if (j > 1) {

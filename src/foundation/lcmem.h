@@ -8,22 +8,47 @@
 
 #include "foundation/buflen.h"
 
-// Key description of the running sort, read by QS.
-extern int QsKeyOffset;
-extern int QsKeySize;
-extern int QsType;   // 1 bytes, 2 u16, 3 u32, 5 s16, 6 s32; others compare equal
-extern int QsUpDown; // > 0 ascending, < 0 descending, 0 all equal
+namespace dos {
+class TMPNAMES;
+}
 
-int QS(const void* D1, const void* D2);
+// Key description of a sort, read by QS.
+struct QSKEY {
+    int iOffset = 0;
+    int iSize = 0;
+    int iType = 0;   // 1 bytes, 2 u16, 3 u32, 5 s16, 6 s32; others compare equal
+    int iUpDown = 0; // > 0 ascending, < 0 descending, 0 all equal
+};
+
+int QS(const QSKEY& Key, const void* D1, const void* D2);
+
+// What the arrays of one run share: the working file, with its stream kept open between
+// accesses, the prefix of its name and of the sort's run files, and tmpnam's names for these.
+class LCFILE {
+  public:
+    explicit LCFILE(dos::TMPNAMES& _Names) : Names(_Names) {}
+    // Whether an array failed: something was reported to the error log.
+    bool HasFailed() const { return bFailed; }
+
+  private:
+    friend class LCMEM;
+    dos::TMPNAMES& Names;
+    int iSelfCount = 0; // arrays that hold a region
+    int iOpenFLG = 0;   // 1 while SysTmp is open
+    char szDirectry[PATHBUF] = {};
+    char szFile[PATHBUF] = {};
+    FILE* SysTmp = nullptr;
+    bool bFailed = false;
+};
 
 class LCMEM {
   public:
-    LCMEM();
+    explicit LCMEM(LCFILE& _Shared);
     ~LCMEM();
     LCMEM(const LCMEM&) = delete;
     LCMEM& operator=(const LCMEM&) = delete;
 
-    // Class-wide prefix of the working file and the sort's run files; accepted only while no
+    // The shared prefix of the working file and the sort's run files; accepted only while no
     // array holds a region. 0 or -1.
     int SendDirectry(const char* _szDirectry);
     // Reserves _iEntrySum records of _iEntrySize zero bytes; the region size, 0 on failure.
@@ -36,9 +61,12 @@ class LCMEM {
     int Sort(int _iOffset, int _iSize, int _iType, int _iUpDown);
 
   private:
-    static void CloseStream();
+    void CloseStream();
     void GiveUpSize(bool bMadeFile, size_t nPrefix);
     int InRange(int _iFromEntry, int _iEntrySum) const;
+    void Report(int iErrLine);
+
+    LCFILE& Shared;
 
     uint32_t dwFileOffset; // start of this array's region in the working file
     uint32_t dwSizeSum;    // iEntrySize * iEntrySum
@@ -46,10 +74,4 @@ class LCMEM {
     int iEntrySum;         // number of records; 0 when disabled
     int iEntrySize;        // record size in bytes
     int iDestractorFLG;    // sic: 1 once the destructor has run
-
-    static int iSelfCount; // arrays that hold a region
-    static int iOpenFLG;   // 1 while SysTmp is open
-    static char szDirectry[PATHBUF];
-    static char szFile[PATHBUF];
-    static FILE* SysTmp;
 };

@@ -11,17 +11,15 @@
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
-#include "message/report.h"
-#include "message/runstat.h"
 
 namespace {
 
 constexpr char CTRLZ = 0x1A;
 constexpr char32_t BOM = 0xFEFF;
 
-// The chunk a read takes; lines are taken out of it at once. One for all objects: reading
-// never nests, and a buffer on the stack would cost every level of nested headers.
-char szChunk[65536];
+// The chunk a read takes; lines are taken out of it at once. On the heap: a buffer on the
+// stack would cost every level of nested headers.
+constexpr size_t CHUNK = 65536;
 
 // The first LF in [p, npEnd), or npEnd.
 const char* NextLf(const char* p, const char* npEnd) {
@@ -157,9 +155,10 @@ int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
     const off_t iSize = S_ISREG(st.st_mode) && st.st_size > 0 ? st.st_size : -1;
     off_t iGot = 0;
     ssize_t n = 0;
+    const std::unique_ptr<char[]> szChunk(new char[CHUNK]);
     for (bool bEnd = false;
-         !bEnd && iGot != iSize && (n = dos::ReadSome(fd, szChunk, sizeof szChunk)) > 0; iGot += n)
-        bEnd = TakeText(szChunk, static_cast<size_t>(n));
+         !bEnd && iGot != iSize && (n = dos::ReadSome(fd, szChunk.get(), CHUNK)) > 0; iGot += n)
+        bEnd = TakeText(szChunk.get(), static_cast<size_t>(n));
     const int iClose = ::close(fd);
     if (n < 0) {
         Clear();
@@ -169,8 +168,9 @@ int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
     return iClose == 0 ? 0 : -3;
 }
 
-FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported) {
-    bReported = false;
+FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, int& iConvStatus,
+                 int& iConvLine) {
+    iConvStatus = iConvLine = 0;
     if (!npCharset) return dos::fopen(_szFile, "rt");
     std::string sRaw;
     if (!dos::ReadWhole(_szFile, sRaw)) return nullptr;
@@ -180,24 +180,6 @@ FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bRepor
         return dos::OpenTextBytes(sRaw);
     }
     std::string sSjis;
-    int iLine = 0;
-    const int iStatus = npCharset->ToSjis(sRaw.data(), sRaw.size(), sSjis, iLine);
-    if (iStatus == 0) return dos::OpenTextBytes(sSjis);
-    ReportConvErr(_szFile, iStatus, iLine, npCharset->GetName());
-    bReported = true;
-    return nullptr;
-}
-
-void ReportConvErr(const char* _szFile, int iStatus, int iLine, const std::string& sCharset) {
-    std::string sText;
-    if (iStatus == -1)
-        sText = "invalid " + sCharset;
-    else if (iStatus == -2)
-        sText = "more than " + std::to_string(charconv::GAIJI::kCodes) +
-                " characters without a Shift JIS form in the run";
-    else
-        sText = sCharset + " text that would not be written back as read";
-    std::printf("%s(%d):%s\n", _szFile, iLine, sText.c_str());
-    Gnu(DK_ERROR, _szFile, iLine, sText);
-    RunFail(RF_READ);
+    iConvStatus = npCharset->ToSjis(sRaw.data(), sRaw.size(), sSjis, iConvLine);
+    return iConvStatus == 0 ? dos::OpenTextBytes(sSjis) : nullptr;
 }

@@ -88,9 +88,7 @@ class SRCTEXT {
 // and converted by npCharset. Shift JIS then passes untouched, and the run's table takes the
 // codes of the user-defined area in it for their CP932 characters, so that no character of a
 // converted file is given one of them. Null when the file can't be opened or read, or when its
-// bytes did not convert: that is reported (ReportConvErr) and bReported set.
-FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported);
-
-// "FILE(LINE):..." for a file in the charset sCharset whose bytes did not convert, after the
-// status iStatus of CHARSET::ToSjis at line iLine; noted as a file not read.
-void ReportConvErr(const char* _szFile, int iStatus, int iLine, const std::string& sCharset);
+// bytes did not convert: iConvStatus is then the status of CHARSET::ToSjis and iConvLine its
+// line (0 otherwise).
+FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, int& iConvStatus,
+                 int& iConvLine);

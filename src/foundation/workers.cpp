@@ -117,11 +117,8 @@ void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& 
     Crew.Wait();
 }
 
-bool StartWithoutSignals(std::function<void()> Body) {
-    bool bStarted = false;
-    WithoutSignals([&] {
-        std::thread(std::move(Body)).detach();
-        bStarted = true;
-    });
-    return bStarted;
+std::thread StartWithoutSignals(std::function<void()> Body) {
+    std::thread Thread;
+    WithoutSignals([&] { Thread = std::thread(std::move(Body)); });
+    return Thread;
 }

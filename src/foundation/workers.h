@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 // A file of fewer lines is worked on by the run's own thread alone: a crew would cost more than
 // it saves.
@@ -36,6 +37,5 @@ class CREW {
 // threads besides the calling one, which takes ranges too; returns when every range is done.
 void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& Part);
 
-// Starts Body on a thread of its own that takes no signal, detached; false where none could be
-// made.
-bool StartWithoutSignals(std::function<void()> Body);
+// Body on a thread of its own that takes no signal; not joinable where none could be made.
+std::thread StartWithoutSignals(std::function<void()> Body);

@@ -12,10 +12,8 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
-#include "foundation/dosmisc.h"
 #include "foundation/growbuf.h"
 #include "foundation/jctype.h"
-#include "message/report.h"
 #include "words/dele_spc.h"
 #include "words/getactbl.h"
 #include "words/getcmt.h"
@@ -121,8 +119,8 @@ void Take(char* szDest, const char* p, int n) {
 }
 
 // Whether the line goes the way of kept literals.
-bool KeepsLiteralsOf(const char* _szLineJ) {
-    return KeepLiterals() && strpbrk(_szLineJ, "\"'") && HoldsLiteralToKeep(_szLineJ);
+bool KeepsLiteralsOf(const WORDRULES& Rules, const char* _szLineJ) {
+    return Rules.bKeepLiterals && strpbrk(_szLineJ, "\"'") && HoldsLiteralToKeep(_szLineJ);
 }
 
 // Steps i in the source line and j in its converted form szConv together, up to source byte iTo:
@@ -143,12 +141,12 @@ void StepBoth(const char* _szLineJ, const char* szConv, int& i, int& j, int iTo)
 // a word, a name and a comment fit whole whatever their length. The line buffers keep RUNCOPY
 // bytes of room behind a line, so that a short run of it moves by one fixed-size copy
 // (AppendRun).
-class J2CWORK {
+class J2CBUFS {
   public:
+    J2CBUFS(const WORDRULES& _Rules, MSGOUT& _Reports)
+        : Rules(_Rules), Reports(_Reports), WordStr(_Rules.Kugiri, _Reports) {}
     std::string_view Translate(const char* _szLineJ, const char* _szFile, int _iLineNum,
                                JC_DIC* _KataDic, JC_DIC* _HensuDic);
-    // Where the reports go instead of standard output (J2CReportsTo).
-    std::string* npReports = nullptr;
 
   private:
     void ClearWorkBuffers();
@@ -184,23 +182,13 @@ class J2CWORK {
     // source line, and where they lie in it (offsets from, to).
     GROWBUF LineK;
     std::vector<std::pair<int, int>> Literals;
+    const WORDRULES& Rules;
+    MSGOUT& Reports;
+    // Converts the delimiters of a line by the run's sets.
+    WORDSTR WordStr;
 };
 
-namespace {
-
-// The first thread's work, and another thread's own while it has one (J2COWNWORK): a pointer
-// for each thread, looked up once a line.
-J2CWORK MainWork;
-thread_local J2CWORK* npOwnWork = nullptr;
-
-J2CWORK& Work() {
-    J2CWORK* np = npOwnWork;
-    return np ? *np : MainWork;
-}
-
-} // namespace
-
-void J2CWORK::ClearWorkBuffers() {
+void J2CBUFS::ClearWorkBuffers() {
     LineA.Room(RUNCOPY + 1)[0] = '\0';
     iLineALen = 0;
     iLineAKept = 0;
@@ -208,19 +196,19 @@ void J2CWORK::ClearWorkBuffers() {
 }
 
 // Room in LineA for n more bytes, a terminator and RUNCOPY bytes of slack behind them.
-char* J2CWORK::RoomInLineA(size_t n) {
+char* J2CBUFS::RoomInLineA(size_t n) {
     return LineA.Room(iLineALen + n + 1 + RUNCOPY);
 }
 
 // LineA + the n bytes at p (no zero among them).
-[[gnu::always_inline]] inline void J2CWORK::AppendLineA(const char* p, size_t n) {
+[[gnu::always_inline]] inline void J2CBUFS::AppendLineA(const char* p, size_t n) {
     char* szLineA = RoomInLineA(n);
     if (n) memcpy(szLineA + iLineALen, p, n); // an empty name may have no bytes at all
     iLineALen += n;
     szLineA[iLineALen] = '\0';
 }
 
-[[gnu::always_inline]] inline void J2CWORK::AppendLineA(std::string_view s) {
+[[gnu::always_inline]] inline void J2CBUFS::AppendLineA(std::string_view s) {
     AppendLineA(s.data(), s.size());
 }
 
@@ -228,7 +216,7 @@ char* J2CWORK::RoomInLineA(size_t n) {
 // short, and a copy of RUNCOPY bytes is a single move where a call to memcpy of their length
 // mispredicts. The bytes it takes behind the run lie within the line's buffer, and the ones it
 // puts behind the text are overwritten or lie after the terminator.
-void J2CWORK::AppendRun(const char* p, size_t n) {
+void J2CBUFS::AppendRun(const char* p, size_t n) {
     if (n > RUNCOPY) {
         AppendLineA(p, n);
         return;
@@ -240,7 +228,7 @@ void J2CWORK::AppendRun(const char* p, size_t n) {
 }
 
 // Blanks up to column iCrm (a byte offset from 0); nothing when the text reaches it already.
-void J2CWORK::FillLineA(size_t iCrm) {
+void J2CBUFS::FillLineA(size_t iCrm) {
     if (iLineALen >= iCrm) return;
     char* szLineA = RoomInLineA(iCrm - iLineALen);
     memset(szLineA + iLineALen, ' ', iCrm - iLineALen);
@@ -248,30 +236,14 @@ void J2CWORK::FillLineA(size_t iCrm) {
     szLineA[iLineALen] = '\0';
 }
 
-// "FILE(LINE):undefined symbol WORD", as printf would put it: a large source has thousands of
-// them, and the pieces go out without parsing a format each time.
-void J2CWORK::ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
-    char szLineNum[NUMBUF];
-    dos::itoa(_iLineNum, szLineNum, 10);
-    if (npReports) {
-        npReports->append(_szFile).append(1, '(').append(szLineNum);
-        npReports->append("):undefined symbol ").append(szWord).append(1, '\n');
-        return;
-    }
-    fputs_unlocked(_szFile, stdout);
-    putc_unlocked('(', stdout);
-    fputs_unlocked(szLineNum, stdout);
-    fputs_unlocked("):undefined symbol ", stdout);
-    fputs_unlocked(szWord, stdout);
-    putc_unlocked('\n', stdout);
-    if (GetReportOpt().bGnu)
-        Gnu(DK_WARNING, _szFile, _iLineNum, std::string("undefined symbol '") + szWord + "'");
+void J2CBUFS::ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
+    Reports.Report(M_UNDEFINED, {_szFile, _iLineNum}, {szWord});
 }
 
 // Appends the translation of the word of n bytes at p to LineA. 1 when a type name was
 // replaced. A word of any length is looked up whole and an ASCII name of any length replaces it
 // whole.
-int J2CWORK::TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum,
+int J2CBUFS::TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum,
                            JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     const std::string_view sWordJ(p, n);
     if (sWordJ == szStructJ) {
@@ -302,7 +274,7 @@ int J2CWORK::TranslateWord(const char* p, int n, const char* _szFile, int _iLine
 
 // A literal of n bytes at p onto LineA as it stands, the program text before it brought to half
 // width first.
-[[gnu::noinline]] void J2CWORK::KeepLiteral(const char* p, size_t n) {
+[[gnu::noinline]] void J2CBUFS::KeepLiteral(const char* p, size_t n) {
     char* szText = LineA.GetAdd() + iLineAKept;
     Str2Han(szText, szText);
     iLineALen = iLineAKept + strlen(szText);
@@ -312,7 +284,7 @@ int J2CWORK::TranslateWord(const char* p, int n, const char* _szFile, int _iLine
 
 // Translates the active block [npActive, npEnd) into LineA, the first nLiterals literals of
 // Literals (offsets from npActive) as they stand. 1 when a type name was replaced on the line.
-int J2CWORK::TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiterals,
+int J2CBUFS::TranslateActiveLine(const char* npActive, const char* npEnd, size_t nLiterals,
                                  const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
                                  JC_DIC* _HensuDic) {
     int KataChangeFLG = 0;
@@ -341,7 +313,7 @@ int J2CWORK::TranslateActiveLine(const char* npActive, const char* npEnd, size_t
 // The comment (sComment, empty when the line has none) at the column where it stood, or, on a
 // line where a type name was replaced, the Japanese name of its variable at the first of the
 // columns 41, 45, ... not below the text.
-void J2CWORK::PutComment(std::string_view sComment, size_t iCommentCrm, int KataChangeFLG) {
+void J2CBUFS::PutComment(std::string_view sComment, size_t iCommentCrm, int KataChangeFLG) {
     if (sComment.empty()) return;
     if (!KataChangeFLG) {
         FillLineA(iCommentCrm);
@@ -358,7 +330,7 @@ void J2CWORK::PutComment(std::string_view sComment, size_t iCommentCrm, int Kata
 
 // The comment of the line in szLineJ, whose active block ends at iCommentCrm: from its marker
 // to the line end, or empty.
-std::string_view J2CWORK::CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
+std::string_view J2CBUFS::CommentOf(const char* szLineJ, int iCommentCrm, size_t iLen) {
     if (szLineJ[iCommentCrm] != '/') return std::string_view();
     // The comment begins where the active block ends: GetComment finds it there at once.
     char* szComment = Comment.Room(iLen - iCommentCrm + 1);
@@ -370,7 +342,7 @@ std::string_view J2CWORK::CommentOf(const char* szLineJ, int iCommentCrm, size_t
 // put back as they stood (recorded in Literals); the program text between them stays converted,
 // and the comment is the first marker in it, as without literals (a full-width ／／ begins one).
 // The offset of the comment, or of the line end.
-[[gnu::noinline]] int J2CWORK::PutLiteralsBack(const char* _szLineJ, const char* szConv,
+[[gnu::noinline]] int J2CBUFS::PutLiteralsBack(const char* _szLineJ, const char* szConv,
                                                size_t iLen) {
     Literals.clear();
     char* szLineK = LineK.Room(iLen + 1 + RUNCOPY);
@@ -398,46 +370,38 @@ std::string_view J2CWORK::CommentOf(const char* szLineJ, int iCommentCrm, size_t
     return k + GetActiveBlockLen(szLineK + k);
 }
 
-J2COWNWORK::J2COWNWORK() : npWork(new J2CWORK()) {
-    npOwnWork = npWork.get();
-}
+J2CWORK::J2CWORK(const WORDRULES& _Rules)
+    : Rules(_Rules), npBufs(new J2CBUFS(_Rules, Reports)) {}
 
-J2COWNWORK::~J2COWNWORK() {
-    npOwnWork = nullptr;
-}
-
-void J2CReportsTo(std::string* npTo) {
-    Work().npReports = npTo;
-}
+J2CWORK::~J2CWORK() = default;
 
 bool IsIncludeLineKept(const char* _szLine) {
     if (!strchr(_szLine, '#') && !strchr(_szLine, szIncludeJ[sizeof szIncludeJ - 2])) return false;
-    const char* szText = BlankLiterals(_szLine);
+    std::string sBlanked;
+    const char* szText = BlankLiterals(_szLine, sBlanked);
     const size_t iText = static_cast<size_t>(GetActiveBlockLen(szText));
     return memmem(szText, iText, "#include", strlen("#include")) ||
            memmem(szText, iText, szIncludeJ, sizeof szIncludeJ - 1);
 }
 
-int J2C(const char* _szLineJ, std::string& _sLineA, const char* _szFile, int _iLineNum,
-        JC_DIC* _KataDic, JC_DIC* _HensuDic) {
-    _sLineA.assign(J2C(_szLineJ, _szFile, _iLineNum, _KataDic, _HensuDic));
+int J2C(J2CWORK& Work, const char* _szLineJ, std::string& _sLineA, const char* _szFile,
+        int _iLineNum, JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+    _sLineA.assign(J2C(Work, _szLineJ, _szFile, _iLineNum, _KataDic, _HensuDic));
     return 0;
 }
 
-std::string_view J2C(const char* _szLineJ, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
-                     JC_DIC* _HensuDic) {
-    return Work().Translate(_szLineJ, _szFile, _iLineNum, _KataDic, _HensuDic);
+std::string_view J2C(J2CWORK& Work, const char* _szLineJ, const char* _szFile, int _iLineNum,
+                     JC_DIC* _KataDic, JC_DIC* _HensuDic) {
+    return Work.npBufs->Translate(_szLineJ, _szFile, _iLineNum, _KataDic, _HensuDic);
 }
 
-std::string_view J2CWORK::Translate(const char* _szLineJ, const char* _szFile, int _iLineNum,
+std::string_view J2CBUFS::Translate(const char* _szLineJ, const char* _szFile, int _iLineNum,
                                     JC_DIC* _KataDic, JC_DIC* _HensuDic) {
     ClearWorkBuffers();
     const size_t iLen = strlen(_szLineJ);
-    // The delimiter sets are class-wide: any splitter converts a line by them.
-    static WORDSTR WordStr;
     char* szLineJ = LineJ.Room(iLen + 1 + RUNCOPY);
     WordStr.ChangeKugiriZen2Han(szLineJ, _szLineJ);
-    const bool bKeep = KeepsLiteralsOf(_szLineJ);
+    const bool bKeep = KeepsLiteralsOf(Rules, _szLineJ);
     int iCommentCrm = 0;
     if (bKeep) {
         iCommentCrm = PutLiteralsBack(_szLineJ, szLineJ, iLen);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "dictionary/dic.h"
-#include "message/report.h"
 #include "foundation/workers.h"
 
 namespace {
@@ -26,16 +25,17 @@ struct CHUNK {
     int iFrom = 0;
     int iTo = 0;
     std::string sText;
-    std::string sReports;
+    MSGBUF Reports;
     std::vector<std::pair<size_t, size_t>> Ends;
     bool bDone = false; // under AHEAD::m
 };
 
 // What the caller and the translating threads share.
 struct AHEAD {
-    AHEAD(const SRCTEXT& T, const char* sz, JC_DIC& K, JC_DIC& H)
-        : Text(T), szFile(sz), KataDic(K), HensuDic(H) {}
+    AHEAD(const WORDRULES& R, const SRCTEXT& T, const char* sz, JC_DIC& K, JC_DIC& H)
+        : Rules(R), Text(T), szFile(sz), KataDic(K), HensuDic(H) {}
 
+    const WORDRULES& Rules;
     const SRCTEXT& Text;
     const char* szFile;
     JC_DIC& KataDic;
@@ -54,23 +54,22 @@ struct AHEAD {
     bool bStop = false;
 };
 
-void Translate(AHEAD& a, size_t iChunk, CHUNK& c) {
+void Translate(AHEAD& a, J2CWORK& Work, size_t iChunk, CHUNK& c) {
     c.iFrom = 1 + static_cast<int>(iChunk) * CHUNKLINES;
     c.iTo = std::min(c.iFrom + CHUNKLINES, a.Text.GetLineSum() + 1);
     c.sText.clear();
-    c.sReports.clear();
     c.Ends.clear();
-    J2CReportsTo(&c.sReports);
+    Work.Reports.Clear();
     for (int iLine = c.iFrom; iLine < c.iTo; ++iLine) {
-        c.sText.append(J2C(a.Text.GetLine(iLine), a.szFile, iLine, &a.KataDic, &a.HensuDic));
-        c.Ends.emplace_back(c.sText.size(), c.sReports.size());
+        c.sText.append(J2C(Work, a.Text.GetLine(iLine), a.szFile, iLine, &a.KataDic, &a.HensuDic));
+        c.Ends.emplace_back(c.sText.size(), Work.Reports.Size());
     }
-    J2CReportsTo(nullptr);
+    std::swap(c.Reports, Work.Reports);
 }
 
 // A translating thread: takes the chunks in order, no further ahead than allowed.
 void Work(AHEAD& a) {
-    const J2COWNWORK OwnWork;
+    J2CWORK OwnWork(a.Rules);
     for (;;) {
         size_t iChunk;
         {
@@ -82,7 +81,7 @@ void Work(AHEAD& a) {
             iChunk = a.iNext++;
         }
         CHUNK& c = a.Slots[iChunk % a.iAhead];
-        Translate(a, iChunk, c);
+        Translate(a, OwnWork, iChunk, c);
         {
             std::lock_guard<std::mutex> Lock(a.m);
             c.bDone = true;
@@ -92,12 +91,12 @@ void Work(AHEAD& a) {
 }
 
 // The lines of a translated chunk to Each, each after its reports. Each's last answer.
-bool HandOut(const CHUNK& c, const std::function<bool(int, std::string_view)>& Each) {
+bool HandOut(const CHUNK& c, MSGOUT& Msg, const std::function<bool(int, std::string_view)>& Each) {
     size_t iText = 0;
     size_t iReports = 0;
     for (int iLine = c.iFrom; iLine < c.iTo; ++iLine) {
         const auto [iTextEnd, iReportsEnd] = c.Ends[static_cast<size_t>(iLine - c.iFrom)];
-        std::fwrite(c.sReports.data() + iReports, 1, iReportsEnd - iReports, stdout);
+        c.Reports.SendTo(Msg, iReports, iReportsEnd);
         if (!Each(iLine, std::string_view(c.sText).substr(iText, iTextEnd - iText))) return false;
         iText = iTextEnd;
         iReports = iReportsEnd;
@@ -115,14 +114,15 @@ void Stop(AHEAD& a, CREW& Crew) {
     Crew.Wait();
 }
 
-bool HandOutAhead(AHEAD& a, const std::function<bool(int, std::string_view)>& Each) {
+bool HandOutAhead(AHEAD& a, MSGOUT& Msg,
+                  const std::function<bool(int, std::string_view)>& Each) {
     for (size_t iChunk = 0; iChunk < a.iChunks; ++iChunk) {
         CHUNK& c = a.Slots[iChunk % a.iAhead];
         {
             std::unique_lock<std::mutex> Lock(a.m);
             a.cvDone.wait(Lock, [&] { return c.bDone; });
         }
-        const bool bGoOn = HandOut(c, Each);
+        const bool bGoOn = HandOut(c, Msg, Each);
         {
             std::lock_guard<std::mutex> Lock(a.m);
             c.bDone = false;
@@ -137,20 +137,23 @@ bool HandOutAhead(AHEAD& a, const std::function<bool(int, std::string_view)>& Ea
 } // namespace
 
 bool J2CAhead(const SRCTEXT& Text, JC_DIC& KataDic, JC_DIC& HensuDic, int iThreads) {
-    // A report that also goes to standard error would have to keep its place between the two.
-    return iThreads >= 1 && Text.GetLineSum() >= LINESFORCREWS && !GetReportOpt().bGnu &&
-           KataDic.AnswersFromMemory() && HensuDic.AnswersFromMemory();
+    return iThreads >= 1 && Text.GetLineSum() >= LINESFORCREWS && KataDic.AnswersFromMemory() &&
+           HensuDic.AnswersFromMemory();
 }
 
-bool J2CLinesAhead(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic, JC_DIC& HensuDic,
-                   int iThreads, const std::function<bool(int, std::string_view)>& Each) {
-    AHEAD a(Text, szFile, KataDic, HensuDic);
+bool J2CLinesAhead(const WORDRULES& Rules, MSGOUT& Msg, const SRCTEXT& Text, const char* szFile,
+                   JC_DIC& KataDic, JC_DIC& HensuDic, int iThreads,
+                   const std::function<bool(int, std::string_view)>& Each) {
+    AHEAD a(Rules, Text, szFile, KataDic, HensuDic);
     a.iChunks = static_cast<size_t>((Text.GetLineSum() + CHUNKLINES - 1) / CHUNKLINES);
     a.iAhead = AHEADPERTHREAD * static_cast<size_t>(iThreads);
     a.Slots.resize(a.iAhead);
     CREW Crew(iThreads, [&a] { Work(a); });
-    if (Crew.Size() == 0) return J2CLines(Text, szFile, KataDic, HensuDic, 0, Each);
-    const bool bDone = HandOutAhead(a, Each);
+    if (Crew.Size() == 0) {
+        J2CWORK Work(Rules);
+        return J2CLines(Work, Msg, Text, szFile, KataDic, HensuDic, 0, Each);
+    }
+    const bool bDone = HandOutAhead(a, Msg, Each);
     Stop(a, Crew);
     return bDone;
 }

@@ -15,20 +15,27 @@ class JC_DIC;
 // at least 1, and the translation needs nothing but the lines and the records held in memory.
 bool J2CAhead(const SRCTEXT& Text, JC_DIC& KataDic, JC_DIC& HensuDic, int iThreads);
 // J2CLines where J2CAhead says so.
-bool J2CLinesAhead(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic, JC_DIC& HensuDic,
-                   int iThreads, const std::function<bool(int, std::string_view)>& Each);
+bool J2CLinesAhead(const WORDRULES& Rules, MSGOUT& Msg, const SRCTEXT& Text, const char* szFile,
+                   JC_DIC& KataDic, JC_DIC& HensuDic, int iThreads,
+                   const std::function<bool(int, std::string_view)>& Each);
 
 // Calls Each(iLine, sLineA) for the lines of Text from 1 to the last, in order, on the calling
-// thread; sLineA is the line as J2C gives it, and the messages J2C gives for the line have gone
-// to standard output, as J2C writes them, before. Stops at the first Each that returns false:
-// false then, else true. Up to iThreads threads besides the caller translate (J2CAhead).
+// thread, which translates with Work; sLineA is the line as J2C gives it, and the reports J2C
+// gives for the line have gone to Msg before. Stops at the first Each that returns false: false
+// then, else true. Up to iThreads threads besides the caller translate (J2CAhead).
 template <class EACH>
-bool J2CLines(const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic, JC_DIC& HensuDic,
-              int iThreads, EACH Each) {
+bool J2CLines(J2CWORK& Work, MSGOUT& Msg, const SRCTEXT& Text, const char* szFile,
+              JC_DIC& KataDic, JC_DIC& HensuDic, int iThreads, EACH Each) {
     if (J2CAhead(Text, KataDic, HensuDic, iThreads))
-        return J2CLinesAhead(Text, szFile, KataDic, HensuDic, iThreads, Each);
-    for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine)
-        if (!Each(iLine, J2C(Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic)))
-            return false;
+        return J2CLinesAhead(Work.Rules, Msg, Text, szFile, KataDic, HensuDic, iThreads, Each);
+    for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
+        const std::string_view sLineA =
+            J2C(Work, Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic);
+        if (Work.Reports.Size()) {
+            Work.Reports.SendTo(Msg);
+            Work.Reports.Clear();
+        }
+        if (!Each(iLine, sLineA)) return false;
+    }
     return true;
 }

@@ -3,18 +3,12 @@
 #include <cstring>
 #include <iterator>
 
-#include "foundation/growbuf.h"
 #include "foundation/jctype.h"
 
 namespace {
 
-bool KeepLiteralsFLG = false;
-
 // The longest delimiter of a raw string.
 constexpr int RAWDELIMLEN = 16;
-
-// Copy of the line BlankLiterals hands out, one for each thread that translates.
-thread_local GROWBUF Blanked;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -36,14 +30,6 @@ const char* const szPrefixes[] = {"u8", "u", "U", "L", "u8R", "uR", "UR", "LR", 
 constexpr int CHARPREFIXES = 4;
 
 } // namespace
-
-void SetKeepLiterals(bool bKeep) {
-    KeepLiteralsFLG = bKeep;
-}
-
-bool KeepLiterals() {
-    return KeepLiteralsFLG;
-}
 
 // The word (an identifier or a number) that ends where a literal's quote stands decides its
 // prefix; a word that is no prefix, a number, or the suffix of the literal before it is not part
@@ -137,12 +123,10 @@ int LITSCAN::EndOfRaw(int iQuote) const {
     }
 }
 
-const char* BlankLiterals(const char* _szLine) {
+const char* BlankLiterals(const char* _szLine, std::string& sCopy) {
     if (!std::strpbrk(_szLine, "\"'")) return _szLine;
-    const size_t iLen = std::strlen(_szLine);
-    char* szCopy = Blanked.Room(iLen + 1);
-    std::memcpy(szCopy, _szLine, iLen + 1);
+    sCopy.assign(_szLine);
     for (LITSCAN Scan(_szLine); Scan.Next();)
-        std::memset(szCopy + Scan.GetBegin(), '\t', Scan.GetEnd() - Scan.GetBegin());
-    return szCopy;
+        std::memset(&sCopy[Scan.GetBegin()], '\t', Scan.GetEnd() - Scan.GetBegin());
+    return sCopy.c_str();
 }

@@ -11,9 +11,7 @@
 // runs to the end of the line, and the next line is program text again.
 #pragma once
 
-// Whether the run keeps literals; the driver sets it for each run, and it is off otherwise.
-void SetKeepLiterals(bool bKeep);
-bool KeepLiterals();
+#include <string>
 
 // The literals of one line's program text, one after another from its start, walked by the
 // scanning rule (a lead byte takes the next byte with it, so a trail byte 0x5C escapes nothing).
@@ -42,6 +40,5 @@ class LITSCAN {
 
 // _szLine with the bytes of every literal of its program text turned into tabs, which always
 // separate words and begin no comment: the same words and comment, at the same offsets, as if no
-// literal stood there. _szLine itself when it holds no quote; otherwise a copy in this module's
-// storage, valid until the next call.
-const char* BlankLiterals(const char* _szLine);
+// literal stood there. _szLine itself when it holds no quote; otherwise the copy in sCopy.
+const char* BlankLiterals(const char* _szLine, std::string& sCopy);

@@ -9,30 +9,19 @@
 #include <iterator>
 #include <new>
 
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "message/report.h"
-#include "message/runstat.h"
+#include "message/converr.h"
+#include "message/diag.h"
 #include "foundation/srctext.h"
 #include "foundation/str00.h"
 #include "words/bsknhtoz.h"
 
-char WORDSTR::szKugiriA[RECBUF + 2];
-char WORDSTR::szKugiriJ[RECBUF];
-
 namespace {
 
-// The two delimiter sets as tables, made whenever they are loaded: a byte is a delimiter where
-// strchr finds it in szKugiriA (the terminator too), a double-byte code where jstrchr finds it
-// in szKugiriJ.
-bool bKugiriA[256] = {true};
-std::bitset<0x10000> KugiriJ;
-// The bytes that lead a double-byte delimiter, each once, where ChangeKugiriZen2Han looks
-// closer; and as a table, so that the splitter looks up only those codes in KugiriJ, whose
-// 8 KiB a walk over kanji would otherwise touch all over.
-char szKugiriLeadJ[256];
-bool bKugiriLeadJ[256];
+enum : unsigned char { CC_WORD, CC_KUGIRI, CC_LEAD, CC_KUGIRILEAD };
 
 unsigned short CodeAt(const char* s) {
     return static_cast<unsigned short>(static_cast<unsigned char>(s[0]) << 8 |
@@ -48,45 +37,15 @@ void SkipRestOfLine(const char* szLine, FILE* SysFile) {
         if (Read(strRest, SysFile) == -1) return;
 }
 
-// What a byte is to the splitter, so that one look tells most characters apart: a byte that
-// stands alone as a delimiter (the terminator too) or not, a lead byte that never leads a
-// delimiter, one that may.
-enum : unsigned char { CC_WORD, CC_KUGIRI, CC_LEAD, CC_KUGIRILEAD };
-unsigned char CharClass[256];
+} // namespace
 
-// CharClass from the delimiter tables.
-bool MakeCharClass() {
-    for (int c = 0; c < 256; ++c) {
-        if (!IsLead(static_cast<unsigned char>(c)))
-            CharClass[c] = bKugiriA[c] ? CC_KUGIRI : CC_WORD;
-        else
-            CharClass[c] = bKugiriLeadJ[c] ? CC_KUGIRILEAD : CC_LEAD;
-    }
-    return true;
-}
-const bool bCharClassMade = MakeCharClass(); // for a splitter used before any set is loaded
-
-// Bytes of the character at np (not the terminator); bKugiri: it is a delimiter.
-inline int CharAt(const char* np, bool& bKugiri) {
-    const unsigned char c = static_cast<unsigned char>(*np);
-    const unsigned char cClass = CharClass[c];
-    if (cClass < CC_LEAD || !np[1]) {
-        bKugiri = bKugiriA[c];
-        return 1;
-    }
-    bKugiri = cClass == CC_KUGIRILEAD && KugiriJ[CodeAt(np)];
-    return 2;
+KUGIRI::KUGIRI() {
+    MakeTables();
 }
 
-// The first byte from i on that may lead a double-byte delimiter, or the terminator. All of them
-// usually share one lead byte (full-width punctuation), which the single-byte search finds
-// faster than a search for a set.
-long NextKugiriLead(const char* sz, long i) {
-    if (szKugiriLeadJ[0] && !szKugiriLeadJ[1]) return strchrnul(sz + i, szKugiriLeadJ[0]) - sz;
-    return i + static_cast<long>(std::strcspn(sz + i, szKugiriLeadJ));
-}
-
-void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
+// What a byte is to the splitter: a byte that stands alone as a delimiter (the terminator too)
+// or not, a lead byte that never leads a delimiter, one that may.
+void KUGIRI::MakeTables() {
     std::fill(std::begin(bKugiriA), std::end(bKugiriA), false);
     bKugiriA[0] = true;
     for (const char* np = szKugiriA; *np; ++np)
@@ -100,14 +59,99 @@ void MakeKugiriTables(const char* szKugiriA, const char* szKugiriJ) {
         if (!std::strchr(szKugiriLeadJ, *np)) szKugiriLeadJ[std::strlen(szKugiriLeadJ)] = *np;
         bKugiriLeadJ[static_cast<unsigned char>(*np)] = true;
     }
-    MakeCharClass();
+    for (int c = 0; c < 256; ++c) {
+        if (!IsLead(static_cast<unsigned char>(c)))
+            CharClass[c] = bKugiriA[c] ? CC_KUGIRI : CC_WORD;
+        else
+            CharClass[c] = bKugiriLeadJ[c] ? CC_KUGIRILEAD : CC_LEAD;
+    }
 }
 
-} // namespace
+int KUGIRI::CharAt(const char* np, bool& bKugiri) const {
+    const unsigned char c = static_cast<unsigned char>(*np);
+    const unsigned char cClass = CharClass[c];
+    if (cClass < CC_LEAD || !np[1]) {
+        bKugiri = bKugiriA[c];
+        return 1;
+    }
+    bKugiri = cClass == CC_KUGIRILEAD && KugiriJ[CodeAt(np)];
+    return 2;
+}
 
-WORDSTR::WORDSTR()
+// The first byte from i on that may lead a double-byte delimiter, or the terminator. All of them
+// usually share one lead byte (full-width punctuation), which the single-byte search finds
+// faster than a search for a set.
+long KUGIRI::NextKugiriLead(const char* sz, long i) const {
+    if (szKugiriLeadJ[0] && !szKugiriLeadJ[1]) return strchrnul(sz + i, szKugiriLeadJ[0]) - sz;
+    return i + static_cast<long>(std::strcspn(sz + i, szKugiriLeadJ));
+}
+
+// Line 1 keeps its first RECBUF - 1 bytes; "\t\n" always fits behind them, and the rest of an
+// over-long line 1 is skipped so that the double-byte set still comes from line 2.
+int KUGIRI::SendKugiriFileName(const char* szFullPath, MSGOUT& Msg, charconv::CHARSET* npCharset) {
+    int iConvStatus, iConvLine;
+    FILE* SysKugiri = OpenTextIn(szFullPath, npCharset, iConvStatus, iConvLine);
+    if (!SysKugiri) {
+        if (iConvStatus)
+            ReportConvErr(Msg, szFullPath, iConvStatus, iConvLine, npCharset->GetName());
+        else
+            Msg.Report(M_KUGIRIOPEN, {szFullPath}, {}, Reason(errno));
+        return -1;
+    }
+    std::memset(szKugiriA, 0, sizeof szKugiriA);
+    STR strKugiriA(RECBUF, szKugiriA);
+    STR strKugiriJ(RECBUF, szKugiriJ);
+    if (Read(strKugiriA, SysKugiri) != -1) {
+        SkipRestOfLine(szKugiriA, SysKugiri);
+        Read(strKugiriJ, SysKugiri);
+    }
+    std::strcat(szKugiriA, "\t\n");
+    MakeTables();
+    if (dos::fclose(SysKugiri)) Msg.Report(M_CLOSEKUGIRI, {szFullPath});
+    return 0;
+}
+
+std::string_view KUGIRI::FirstWordIn(const char* _szStr) const {
+    const int iStart = JumpKugiri(_szStr, 0);
+    return std::string_view(_szStr + iStart, WordEnd(_szStr, iStart) - iStart);
+}
+
+// A full-width delimiter without a half-width form becomes a blank: it still ends the Japanese
+// word before it and still reads as a separator. The search jumps between the bytes that may
+// lead a delimiter and copies the bytes between them as they are.
+void KUGIRI::ToHalfWidth(char* _szDest, const char* _szSrc) const {
+    ReplacePairs(
+        _szDest, _szSrc, [this](const char* sz, long i) { return NextKugiriLead(sz, i); },
+        [this](unsigned short wCode) {
+            if (!KugiriJ[wCode]) return -1;
+            const unsigned uHan = zen2han(wCode);
+            return static_cast<int>(uHan <= 0xFF ? uHan : ' ');
+        });
+}
+
+int KUGIRI::JumpKugiri(const char* _szStr, int iOffset) const {
+    const char* np = _szStr + iOffset;
+    bool bKugiri;
+    for (int n; *np; np += n) {
+        n = CharAt(np, bKugiri);
+        if (!bKugiri) break;
+    }
+    return static_cast<int>(np - _szStr);
+}
+
+int KUGIRI::WordEnd(const char* _szStr, int iOffset) const {
+    const char* np = _szStr + iOffset;
+    bool bKugiri;
+    for (int n; *np; np += n) {
+        n = CharAt(np, bKugiri);
+        if (bKugiri) break;
+    }
+    return static_cast<int>(np - _szStr);
+}
+
+WORDSTR::WORDSTR(const KUGIRI& _Kugiri, MSGOUT& _Msg)
     : iWordSum(0), iWordMaxLen(0), AnalyzFLG(0), npStr(nullptr), iSplitAt(0),
-      npNextWord(szWordArea), HeapFLG(0) {}
+      npNextWord(szWordArea), HeapFLG(0), Kugiri(_Kugiri), Msg(_Msg) {}
 
 WORDSTR::~WORDSTR() {
     FreeWords();
@@ -128,35 +172,6 @@ void WORDSTR::AddWord(char* npWord) {
     else
         MoreWords.push_back(npWord);
     ++iWordSum;
-}
-
-// Line 1 keeps its first RECBUF - 1 bytes; "\t\n" always fits behind them, and the rest of an
-// over-long line 1 is skipped so that the double-byte set still comes from line 2.
-int WORDSTR::SendKugiriFileName(const char* szFullPath, charconv::CHARSET* npCharset) {
-    bool bReported;
-    FILE* SysKugiri = OpenTextIn(szFullPath, npCharset, bReported);
-    if (!SysKugiri) {
-        const int iErrno = errno;
-        if (!bReported) {
-            printf("Srt Word File Open Err %s\n", szFullPath);
-            Gnu(DK_ERROR, szFullPath, 0, WithReason("cannot be read", iErrno));
-        }
-        return -1;
-    }
-    std::memset(szKugiriA, 0, sizeof szKugiriA);
-    STR strKugiriA(RECBUF, szKugiriA);
-    STR strKugiriJ(RECBUF, szKugiriJ);
-    if (Read(strKugiriA, SysKugiri) != -1) {
-        SkipRestOfLine(szKugiriA, SysKugiri);
-        Read(strKugiriJ, SysKugiri);
-    }
-    std::strcat(szKugiriA, "\t\n");
-    MakeKugiriTables(szKugiriA, szKugiriJ);
-    if (dos::fclose(SysKugiri)) {
-        printf("Close Err (%s)\n", szFullPath);
-        Gnu(DK_ERROR, szFullPath, 0, "close failed");
-    }
-    return 0;
 }
 
 // Most callers look at the first words of a line only, so a line is cut into words lazily; the
@@ -184,7 +199,7 @@ int WORDSTR::SendStr(const char* szStr) {
 // Cuts words of the held string until word _iEntry exists or the string is used up.
 void WORDSTR::SplitTo(int _iEntry) {
     while (npStr && iWordSum <= _iEntry) {
-        const int iStart = JumpKugiri(npStr, iSplitAt);
+        const int iStart = Kugiri.JumpKugiri(npStr, iSplitAt);
         if (!npStr[iStart]) {
             npStr = nullptr;
             return;
@@ -228,51 +243,19 @@ const char* WORDSTR::GetWordAdd(int _iEntry) {
     return _iEntry < iWordSum ? WordAt(_iEntry) : nullptr;
 }
 
-std::string_view WORDSTR::FirstWordIn(const char* _szStr) {
-    const int iStart = JumpKugiri(_szStr, 0);
-    return std::string_view(_szStr + iStart, WordEnd(_szStr, iStart) - iStart);
-}
-
 int WORDSTR::GetWordMaxLen() {
     SplitTo(INT_MAX);
     return iWordMaxLen;
 }
 
-// A full-width delimiter without a half-width form becomes a blank: it still ends the Japanese
-// word before it and still reads as a separator. The search jumps between the bytes that may
-// lead a delimiter and copies the bytes between them as they are.
 int WORDSTR::ChangeKugiriZen2Han(char* _szDest, const char* _szSrc) {
-    ReplacePairs(_szDest, _szSrc, NextKugiriLead, [](unsigned short wCode) {
-        if (!KugiriJ[wCode]) return -1;
-        const unsigned uHan = zen2han(wCode);
-        return static_cast<int>(uHan <= 0xFF ? uHan : ' ');
-    });
+    Kugiri.ToHalfWidth(_szDest, _szSrc);
     return 0;
 }
 
-inline int WORDSTR::JumpKugiri(const char* _szStr, int iOffset) {
-    const char* np = _szStr + iOffset;
-    bool bKugiri;
-    for (int n; *np; np += n) {
-        n = CharAt(np, bKugiri);
-        if (!bKugiri) break;
-    }
-    return static_cast<int>(np - _szStr);
-}
-
-inline int WORDSTR::WordEnd(const char* _szStr, int iOffset) {
-    const char* np = _szStr + iOffset;
-    bool bKugiri;
-    for (int n; *np; np += n) {
-        n = CharAt(np, bKugiri);
-        if (bKugiri) break;
-    }
-    return static_cast<int>(np - _szStr);
-}
-
 // Writes the word's terminator itself, so szWord needs no clearing.
-inline int WORDSTR::GetW(const char* _szStr, char* szWord, int iOffset) {
-    const int iEnd = WordEnd(_szStr, iOffset);
+inline int WORDSTR::GetW(const char* _szStr, char* szWord, int iOffset) const {
+    const int iEnd = Kugiri.WordEnd(_szStr, iOffset);
     std::memcpy(szWord, _szStr + iOffset, iEnd - iOffset);
     szWord[iEnd - iOffset] = '\0';
     return iEnd;
@@ -285,14 +268,12 @@ int WORDSTR::Analyz() {
     HeapFLG = uLen >= sizeof szWordArea;
     char* npWork = HeapFLG ? new (std::nothrow) char[uLen + 1] : szWordArea;
     if (!npWork) {
-        printf("new err \n");
-        Gnu(DK_ERROR, nullptr, 0, "out of memory");
-        RunFail(RF_WORKFILE); // the line's words are lost: its names would be missed
+        Msg.Report(M_NOMEMORY); // the line's words are lost: its names would be missed
         HeapFLG = 0;
         return -1;
     }
     char* npNext = npWork;
-    for (int i = JumpKugiri(npStr, 0); npStr[i]; i = JumpKugiri(npStr, i)) {
+    for (int i = Kugiri.JumpKugiri(npStr, 0); npStr[i]; i = Kugiri.JumpKugiri(npStr, i)) {
         int iStart = i;
         i = GetW(npStr, npNext, i);
         int iLen = i - iStart;
@@ -300,9 +281,7 @@ int WORDSTR::Analyz() {
             char* npCopy = new (std::nothrow) char[iLen + 1];
             // Memory exhausted: reported, and the words cut so far are all this string has.
             if (!npCopy) {
-                printf("npWordTBL alloc Err\n");
-                Gnu(DK_ERROR, nullptr, 0, "out of memory");
-                RunFail(RF_WORKFILE);
+                Msg.Report(M_NOMEMORYTBL);
                 delete[] npWork;
                 AnalyzFLG = 1;
                 return -1;

@@ -1,7 +1,8 @@
 // WORDSTR: cuts a string into words at the delimiters of KUGIRI.CFG. The two delimiter sets are
-// class-wide and loaded once per run.
+// a run's (KUGIRI), loaded once for the run; every splitter of the run cuts by them.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -11,18 +12,64 @@
 namespace charconv {
 class CHARSET;
 }
+class MSGOUT;
+
+// The delimiter sets of a run, with the tables the splitters look them up in. Before a file is
+// loaded only the terminator separates words. Read by any number of threads once loaded.
+class KUGIRI {
+  public:
+    KUGIRI();
+
+    // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones),
+    // read in npCharset as OpenTextIn reads (null: Shift JIS as it stands). 0, or -1 when the
+    // file cannot be opened or its bytes did not convert (reported to Msg).
+    int SendKugiriFileName(const char* szFullPath, MSGOUT& Msg,
+                           charconv::CHARSET* npCharset = nullptr);
+    // Word 0 where it lies in _szStr, whole (empty when there is none).
+    std::string_view FirstWordIn(const char* _szStr) const;
+    // The offset of the first character from iOffset on that is no delimiter (or of the
+    // terminator), and of the first that is one.
+    int JumpKugiri(const char* _szStr, int iOffset) const;
+    int WordEnd(const char* _szStr, int iOffset) const;
+    // _szSrc with its full-width delimiters in half-width form (ChangeKugiriZen2Han).
+    void ToHalfWidth(char* _szDest, const char* _szSrc) const;
+
+  private:
+    void MakeTables();
+    // Bytes of the character at np (not the terminator); bKugiri: it is a delimiter.
+    int CharAt(const char* np, bool& bKugiri) const;
+    long NextKugiriLead(const char* sz, long i) const;
+
+    char szKugiriA[RECBUF + 2] = {}; // line 1 as read, then "\t\n" (room for both always)
+    char szKugiriJ[RECBUF] = {};
+    // The two sets as tables: a byte is a delimiter where strchr finds it in szKugiriA (the
+    // terminator too), a double-byte code where jstrchr finds it in szKugiriJ.
+    bool bKugiriA[256] = {true};
+    std::bitset<0x10000> KugiriJ;
+    // The bytes that lead a double-byte delimiter, each once, where ToHalfWidth looks closer;
+    // and as a table, so that the splitter looks up only those codes in KugiriJ, whose 8 KiB a
+    // walk over kanji would otherwise touch all over.
+    char szKugiriLeadJ[256] = {};
+    bool bKugiriLeadJ[256] = {};
+    // What a byte is to the splitter, so that one look tells most characters apart.
+    unsigned char CharClass[256];
+};
+
+// How a run reads its lines: its delimiter sets, and whether literals are kept
+// (--keep-literals). One for each run, read by all its threads.
+struct WORDRULES {
+    KUGIRI Kugiri;
+    bool bKeepLiterals = false;
+};
 
 class WORDSTR {
   public:
-    WORDSTR();
+    // Msg takes the reports of memory exhausted while a long string is split.
+    WORDSTR(const KUGIRI& _Kugiri, MSGOUT& _Msg);
     ~WORDSTR();
     WORDSTR(const WORDSTR&) = delete;
     WORDSTR& operator=(const WORDSTR&) = delete;
 
-    // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones),
-    // read in npCharset as OpenTextIn reads (null: Shift JIS as it stands). 0, or -1 when the
-    // file cannot be opened or its bytes did not convert (reported).
-    int SendKugiriFileName(const char* szFullPath, charconv::CHARSET* npCharset = nullptr);
     // 0 when taken and split; -1 when szStr is empty.
     int SendStr(const char* szStr);
     // The number of words, or -1 when no string has been split.
@@ -35,17 +82,13 @@ class WORDSTR {
     // when no string has been split or there is no such word.
     const char* GetWordAdd(int _iEntry);
     int GetWordMaxLen();
-    // Word 0 where it lies in _szStr, whole (empty when there is none).
-    static std::string_view FirstWordIn(const char* _szStr);
     // _szSrc with its full-width delimiters in half-width form, terminated; _szDest holds at
     // least as many bytes as _szSrc with its terminator. Always 0.
     int ChangeKugiriZen2Han(char* _szDest, const char* _szSrc);
 
   private:
     int Analyz();
-    static int JumpKugiri(const char* _szStr, int iOffset);
-    static int WordEnd(const char* _szStr, int iOffset);
-    static int GetW(const char* _szStr, char* szWord, int iOffset);
+    int GetW(const char* _szStr, char* szWord, int iOffset) const;
     void SplitTo(int _iEntry);
     void AddWord(char* npWord);
     char* WordAt(int _iEntry) const {
@@ -70,7 +113,6 @@ class WORDSTR {
     char* npNextWord; // where SplitTo stores the next word in szWordArea
     char szSrc[RECBUF];
     int HeapFLG;
-
-    static char szKugiriA[RECBUF + 2]; // line 1 as read, then "\t\n" (room for both always)
-    static char szKugiriJ[RECBUF];
+    const KUGIRI& Kugiri;
+    MSGOUT& Msg;
 };

@@ -1,0 +1,66 @@
+// The writing of outputs: each made as a file of its own (without a name, or under a temporary
+// one) and put in its place when complete, in the source's charset and line ends; a header's
+// new output made behind the run; the messages of what fails on the way.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "foundation/dosfile.h"
+
+class MSGOUT;
+class RUN;
+class SRCTEXT;
+struct MEMTEXT;
+
+// The output pass's output, from Open to Close.
+class OUTFILE {
+  public:
+    // The output szCppFile of the lines of Text; bMain: the source's own, the last of the run;
+    // bHold: it is put in place at the run's end (a header named as its include line names it).
+    OUTFILE(RUN& _Run, const char* _szCppFile, const SRCTEXT& _Text, bool _bMain, bool _bHold);
+    ~OUTFILE();
+    OUTFILE(const OUTFILE&) = delete;
+    OUTFILE& operator=(const OUTFILE&) = delete;
+
+    // 0, or -1 after the message: no output can be made there.
+    int Open();
+    // The threads the translation of the lines may take besides the run's own.
+    int GetThreads() const;
+    // Text of the output (LF for a line end); false when a write failed.
+    bool Put(std::string_view s);
+    // Output line iLine, sOutRec as the translator gave it: a line that ended at a lone CR ends
+    // so again, the others with CR LF.
+    bool PutLine(int iLine, std::string_view sOutRec);
+    // After the last line, bWritten when every Put succeeded: the output put in place, held
+    // for the run's end or made behind the run. The output pass's result: 0, or -1 after the
+    // message.
+    int Close(bool bWritten);
+
+  private:
+    int CloseBehind();
+    int WriteFailed();
+
+    RUN& Run;
+    const char* szCppFile;
+    const SRCTEXT& Text;
+    bool bMain;
+    bool bHold;
+    std::string sTarget; // a new file made behind the run, or empty
+    std::string sOut;    // its text
+    FILE* Sys100 = nullptr;
+    std::unique_ptr<MEMTEXT> Lines; // the lines in Shift JIS, for a source in another charset
+    std::unique_ptr<dos::TEXTOUT> Out;
+};
+
+// Takes the outputs made behind the run: all of them when bAll, else those made so far and,
+// with szCppFile, every one up to the last of its file name in any letter case, so that what
+// the run then asks of that name is true. Each is noted as made; one that could not be made
+// there is written in place, its messages put where they would have stood.
+void SettleBehind(RUN& Run, bool bAll, const char* szCppFile);
+// "なんでか　FILE": the output pass cannot open its source or create its output. -1.
+int Nandeka(MSGOUT& Msg, const char* szName);
+// "#line 1 "SOURCE"" and its line end: the source as the compiler opens it from the output's
+// place, in a string literal's escapes.
+std::string LineMarker(const char* szCppFile, const char* szFile);
