@@ -106,7 +106,7 @@ SOVRA_FUZZ_TARGET(dic) {
     const std::string sFile = sAll.substr(0, iSep);
     const std::string sConst = sDir + "/CONST.CFG";
     if (!fuzz::WriteFile(sConst, sFile)) fuzz::Fail(szTarget, "write");
-    JC_DIC Dic;
+    JC_DIC Dic(fuzz::Parts().DicFiles, fuzz::Parts().NewFile());
     Check(Dic.ReadConstData(sConst.c_str()) == 0, "ReadConstData");
     if (JoinsRecords(sFile)) {
         RunOnly(Dic, sAll.substr(iSep == std::string::npos ? sAll.size() : iSep),

@@ -6,9 +6,9 @@
 
 #include "dictionary/dic.h"
 #include "fuzz_target.h"
+#include "translation/j2c.h"
 #include "words/getactbl.h"
 #include "words/getcmt.h"
-#include "translation/j2c.h"
 #include "words/literal.h"
 #include "words/str2han.h"
 #include "words/strword.h"
@@ -22,7 +22,10 @@ void Check(bool b, const char* szWhat) {
 }
 
 struct DICS {
-    JC_DIC KataDic, HensuDic;
+    JC_DIC KataDic{fuzz::Parts().DicFiles, fuzz::Parts().NewFile()};
+    JC_DIC HensuDic{fuzz::Parts().DicFiles, fuzz::Parts().NewFile()};
+    J2CWORK Work{fuzz::Parts().Rules};
+    J2CWORK KeptWork{fuzz::Parts().KeptRules};
     DICS() {
         KataDic.SendData("\x93\x5f", "Point", "");               // 点
         KataDic.SendData("\x90\xae\x90\x94", "int", "");         // 整数
@@ -59,7 +62,7 @@ std::string HalfWidth(const std::string& s) {
 // program text (blanks at its end aside), and the comment, unless a declaration replaced it.
 void CheckLine(const std::string& sLine, const std::string& sOut) {
     std::vector<char> szLineJ(sLine.size() + 1, '\0');
-    WORDSTR WordStr;
+    WORDSTR WordStr(fuzz::Parts().Rules.Kugiri, fuzz::Parts().Diag);
     WordStr.ChangeKugiriZen2Han(szLineJ.data(), sLine.c_str());
     const std::string sLineJ(szLineJ.data());
     std::vector<char> szActive(sLineJ.size() + 1, '\0');
@@ -85,12 +88,6 @@ void CheckLine(const std::string& sLine, const std::string& sOut) {
     Check(bKept || sOut.find("//  ") != std::string::npos, "comment lost");
 }
 
-// Literals kept for the life of the object.
-struct KEEPLITERALS {
-    KEEPLITERALS() { SetKeepLiterals(true); }
-    ~KEEPLITERALS() { SetKeepLiterals(false); }
-};
-
 // With literals kept: a line without one, or an include line, gives what it gives without the
 // option; otherwise every literal of the program text (before any comment marker that the
 // delimiter conversion makes, ／／) stands in the output as it is, in order.
@@ -102,8 +99,9 @@ void CheckKeptLiterals(const std::string& sLine, const std::string& sDefault,
         Check(sKept == sDefault, "a line without literals translated otherwise");
         return;
     }
-    const std::string sBlank = BlankLiterals(sLine.c_str());
-    WORDSTR WordStr;
+    std::string sCopy;
+    const std::string sBlank = BlankLiterals(sLine.c_str(), sCopy);
+    WORDSTR WordStr(fuzz::Parts().Rules.Kugiri, fuzz::Parts().Diag);
     size_t iAt = 0;
     do {
         std::vector<char> szBefore(Scan.GetBegin() + 1, '\0');
@@ -120,7 +118,6 @@ void CheckKeptLiterals(const std::string& sLine, const std::string& sDefault,
 
 SOVRA_FUZZ_TARGET(j2c) {
     const fuzz::WORKDIR Dir(szTarget);
-    fuzz::LoadKugiriOnce();
     DICS& d = Dics();
     // One line as SRCTEXT hands it out: up to its line end (LF, CR LF or a lone CR), which
     // becomes "\n", at any length; its reader sees it up to its first zero byte.
@@ -129,14 +126,13 @@ SOVRA_FUZZ_TARGET(j2c) {
     if (iEnd != std::string::npos) sLine = sLine.substr(0, iEnd) + "\n";
     sLine = sLine.substr(0, sLine.find('\0'));
     std::string sOut = "a line before";
-    J2C(sLine.c_str(), sOut, "F.JCP", 1, &d.KataDic, &d.HensuDic);
+    J2C(d.Work, sLine.c_str(), sOut, "F.JCP", 1, &d.KataDic, &d.HensuDic);
     Check(sOut.find('\0') == std::string::npos, "zero byte in the output");
     CheckLine(sLine, sOut);
     std::string sKept;
-    {
-        KEEPLITERALS Kept;
-        J2C(sLine.c_str(), sKept, "F.JCP", 1, &d.KataDic, &d.HensuDic);
-    }
+    J2C(d.KeptWork, sLine.c_str(), sKept, "F.JCP", 1, &d.KataDic, &d.HensuDic);
+    d.Work.Reports.Clear();
+    d.KeptWork.Reports.Clear();
     CheckKeptLiterals(sLine, sOut, sKept);
     return 0;
 }

@@ -52,7 +52,8 @@ void CheckLiterals(const std::string& s, int iActive) {
     const int iText = Scan.GetEnd();
     Check(iLast <= iText && IsCharStart(s, iText), "program text ends inside a literal");
     Check(bFound ? iText >= iActive : iText == iActive, "program text and active block");
-    const std::string sBlank = BlankLiterals(s.c_str());
+    std::string sCopy;
+    const std::string sBlank = BlankLiterals(s.c_str(), sCopy);
     Check(sBlank.size() == s.size(), "blanked line of another length");
     Check(GetActiveBlockLen(sBlank.c_str()) == iText, "blanked line ends elsewhere");
 }

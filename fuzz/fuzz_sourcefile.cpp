@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/run.h"
 #include "driver/srcfile.h"
-#include "foundation/charconv.h"
 #include "fuzz_target.h"
 #include "words/str2han.h"
 
@@ -120,8 +120,12 @@ SOVRA_FUZZ_TARGET(sourcefile) {
         if (!fuzz::WriteFile(sDir + "/" + szName, sPart)) fuzz::Fail(szTarget, "write");
         iAt = iEnd + std::strlen(szSeparator);
     }
-    charconv::GAIJI Gaiji;
-    Check(MainProc("S.JCP", fuzz::ConfigFile("").c_str(), Gaiji) == 0, "source refused");
+    {
+        const RUNOPT Opt;
+        DIAG Diag;
+        RUN Run(Opt, fuzz::ConfigFile(""), Diag);
+        Check(MainProc(Run, "S.JCP") == 0, "source refused");
+    }
     CheckLineCount(vFiles, sDir);
     Clean(sDir);
     return 0;

@@ -38,7 +38,7 @@ std::vector<std::string> Words(const std::string& s) {
 }
 
 void CheckSplit(const std::string& s) {
-    WORDSTR WordStr;
+    WORDSTR WordStr(fuzz::Parts().Rules.Kugiri, fuzz::Parts().Diag);
     Check(WordStr.GetWordSum() == -1, "words before any string");
     const int iSend = WordStr.SendStr(s.c_str());
     Check(iSend == (s.empty() ? -1 : 0), "SendStr status");
@@ -67,7 +67,7 @@ void CheckSplit(const std::string& s) {
 }
 
 void CheckZen2Han(const std::string& s) {
-    WORDSTR WordStr;
+    WORDSTR WordStr(fuzz::Parts().Rules.Kugiri, fuzz::Parts().Diag);
     std::vector<char> szDest(s.size() + 1, '\0');
     WordStr.ChangeKugiriZen2Han(szDest.data(), s.c_str());
     Check(std::strlen(szDest.data()) <= s.size(), "ChangeKugiriZen2Han grew the text");
@@ -76,7 +76,7 @@ void CheckZen2Han(const std::string& s) {
 } // namespace
 
 SOVRA_FUZZ_TARGET(strword) {
-    fuzz::LoadKugiriOnce();
+    fuzz::Parts();
     const std::string sAll(reinterpret_cast<const char*>(data), size);
     const std::string s = sAll.substr(0, sAll.find('\0'));
     CheckSplit(s);

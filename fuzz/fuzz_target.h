@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/dic.h"
+#include "foundation/dosmisc.h"
+#include "message/diag.h"
+#include "words/strword.h"
+
 namespace fuzz {
 
 using FuzzFn = int (*)(const uint8_t*, size_t);
@@ -44,8 +49,20 @@ class WORKDIR {
 };
 // Path of a shipped configuration file (config/NAME).
 std::string ConfigFile(const char* szName);
-// Loads the shipped KUGIRI.CFG into the class-wide delimiter sets once per process.
-void LoadKugiriOnce();
+// What the targets share for the life of the process: an engine whose messages go nowhere, the
+// rules of the shipped KUGIRI.CFG (loaded at the first call) without literals kept and with
+// them, the dictionaries' registry and tmpnam's names for working files under TMP.
+struct PARTS {
+    PARTS();
+    DIAG Diag;
+    WORDRULES Rules;
+    WORDRULES KeptRules;
+    DICFILES DicFiles{Diag};
+    dos::TMPNAMES Names;
+    // TMP and the next tmpnam name.
+    std::string NewFile();
+};
+PARTS& Parts();
 // The delimiters of the shipped KUGIRI.CFG as the splitter holds them.
 bool IsKugiriA(unsigned char c);
 bool IsKugiriJ(unsigned short wCode);

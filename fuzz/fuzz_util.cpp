@@ -38,9 +38,9 @@ const std::string& Root() {
 
 // The two lines of KUGIRI.CFG as the splitter keeps them: line 1 with its line feed and "\t\n",
 // line 2 with its line feed.
-struct KUGIRI {
+struct SHIPPEDKUGIRI {
     std::string sA, sJ;
-    KUGIRI() {
+    SHIPPEDKUGIRI() {
         std::string s = ReadFile(ConfigFile("KUGIRI.CFG"));
         size_t iEnd = s.find("\r\n");
         sA = s.substr(0, iEnd) + "\n\t\n";
@@ -49,8 +49,8 @@ struct KUGIRI {
     }
 };
 
-const KUGIRI& Kugiri() {
-    static const KUGIRI k;
+const SHIPPEDKUGIRI& Kugiri() {
+    static const SHIPPEDKUGIRI k;
     return k;
 }
 
@@ -94,12 +94,21 @@ std::string ConfigFile(const char* szName) {
     return std::string(SOVRA_CONFIG_DIR) + "/" + szName;
 }
 
-void LoadKugiriOnce() {
-    static const bool bLoaded = [] {
-        WORDSTR WordStr;
-        return WordStr.SendKugiriFileName(ConfigFile("KUGIRI.CFG").c_str()) == 0;
-    }();
-    if (!bLoaded) Fail("setup", "KUGIRI.CFG");
+PARTS::PARTS() {
+    for (WORDRULES* npRules : {&Rules, &KeptRules})
+        if (npRules->Kugiri.SendKugiriFileName(ConfigFile("KUGIRI.CFG").c_str(), Diag) != 0)
+            Fail("setup", "KUGIRI.CFG");
+    KeptRules.bKeepLiterals = true;
+}
+
+std::string PARTS::NewFile() {
+    const char* szTmp = std::getenv("TMP");
+    return std::string(szTmp ? szTmp : "") + Names.tmpnam(nullptr);
+}
+
+PARTS& Parts() {
+    static PARTS* npParts = new PARTS(); // for the life of the process
+    return *npParts;
 }
 
 bool IsKugiriA(unsigned char c) {

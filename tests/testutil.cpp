@@ -13,7 +13,6 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
-#include "words/literal.h"
 #include "words/strword.h"
 
 #include <gtest/gtest.h>
@@ -71,30 +70,34 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-StdoutCapture::StdoutCapture() {
-    std::fflush(stdout);
-    char tmpl[] = "/tmp/sovra-stdout-XXXXXX";
-    int fd = mkstemp(tmpl);
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    sFile = tmpl;
-    iSavedFd = dup(1);
-    dup2(fd, 1);
-    close(fd);
-}
-
-std::string StdoutCapture::Stop() {
-    if (iSavedFd < 0) return "";
-    std::fflush(stdout);
-    dup2(iSavedFd, 1);
-    close(iSavedFd);
-    iSavedFd = -1;
-    std::string s = ReadFile(sFile);
-    unlink(sFile.c_str());
+std::string Messages::Take() {
+    std::string s;
+    for (; iTaken < Recorder.Recs.size(); ++iTaken)
+        FormatDesign(Recorder.Recs[iTaken].View(), s);
     return s;
 }
 
-StdoutCapture::~StdoutCapture() {
-    Stop();
+std::string Messages::TakeGnu() {
+    std::string s;
+    for (; iGnuTaken < Recorder.Recs.size(); ++iGnuTaken)
+        FormatGnu(Recorder.Recs[iGnuTaken].View(), s);
+    return s;
+}
+
+std::vector<MSGID> Messages::Ids() const {
+    std::vector<MSGID> v;
+    for (const MSGRECORD& r : Recorder.Recs)
+        v.push_back(r.GetId());
+    return v;
+}
+
+std::string RunParts::Prefix() const {
+    const char* szTmp = std::getenv("TMP");
+    return szTmp ? szTmp : "";
+}
+
+std::string RunParts::NewFile() {
+    return Prefix() + Names.tmpnam(nullptr);
 }
 
 std::string ConfigFile(const std::string& name) {
@@ -108,20 +111,12 @@ std::string Repeat(const std::string& s, int n) {
     return r;
 }
 
-KeepLiterals::KeepLiterals(bool bKeep) {
-    SetKeepLiterals(bKeep);
-}
-
-KeepLiterals::~KeepLiterals() {
-    SetKeepLiterals(false);
-}
-
 const char kKugiri[] = " ;,(){}[]=+-*/<>&|!~:?%^#\"'\r\n\x81\x40\x81\x43\r\n";
 
-bool LoadKugiri(const TempDir& dir, const std::string& sContent) {
+bool LoadKugiri(const TempDir& dir, KUGIRI& Kugiri, const std::string& sContent) {
     WriteFile(dir / "KUGIRI.CFG", sContent);
-    WORDSTR Loader;
-    return Loader.SendKugiriFileName((dir / "KUGIRI.CFG").c_str()) == 0;
+    DIAG Diag;
+    return Kugiri.SendKugiriFileName((dir / "KUGIRI.CFG").c_str(), Diag) == 0;
 }
 
 std::vector<std::string> Records(JC_DIC& dic) {

@@ -1,13 +1,15 @@
-// Helpers shared by the unit tests: a temporary directory per test, file contents, captured
-// standard output.
+// Helpers shared by the unit tests: a temporary directory per test, file contents, the parts of
+// a run that the modules below the driver take, with their messages recorded.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "dictionary/dic.h"
 #include "foundation/charconv.h"
-
-class JC_DIC;
+#include "foundation/dosmisc.h"
+#include "message/diag.h"
+#include "words/strword.h"
 
 namespace testutil {
 
@@ -48,27 +50,44 @@ bool Exists(const std::string& path);
 // s written n times.
 std::string Repeat(const std::string& s, int n);
 
-// Captures everything written to standard output (fd 1) between Start and Stop.
-class StdoutCapture {
-  public:
-    StdoutCapture();
-    ~StdoutCapture();
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
-    std::string Stop(); // restores stdout, returns what was written
+// A run's messages for a test: every message kept, with an engine that counts its failures.
+struct Messages {
+    RECORDER Recorder;
+    DIAG Diag{{&Recorder}};
+    // The messages since the last call, in the program's own form, as standard output shows
+    // them; and their GNU forms.
+    std::string Take();
+    std::string TakeGnu();
+    // The ids of every message kept.
+    std::vector<MSGID> Ids() const;
 
   private:
-    int iSavedFd;
-    std::string sFile;
+    size_t iTaken = 0;
+    size_t iGnuTaken = 0;
 };
 
-// Literals kept (--keep-literals), or not, for the life of the object; not kept after it.
-class KeepLiterals {
+// The messages from here on, as a capture of standard output shows them at Stop.
+class Capture {
   public:
-    explicit KeepLiterals(bool bKeep = true);
-    ~KeepLiterals();
-    KeepLiterals(const KeepLiterals&) = delete;
-    KeepLiterals& operator=(const KeepLiterals&) = delete;
+    explicit Capture(Messages& _Msg) : Msg(_Msg) { Msg.Take(); }
+    std::string Stop() { return Msg.Take(); }
+
+  private:
+    Messages& Msg;
+};
+
+// The parts of a run that the word splitter, the dictionaries and the translator take: its
+// messages, the rules of its lines, its dictionaries' registry and its working files' names
+// (TMP as it stands, with the run's tmpnam names, as a run in a directory of its own names
+// them).
+struct RunParts {
+    Messages Msg;
+    WORDRULES Rules;
+    DICFILES DicFiles{Msg.Diag};
+    dos::TMPNAMES Names;
+    // TMP as it stands, or nothing; a working file's path: that and the next tmpnam name.
+    std::string Prefix() const;
+    std::string NewFile();
 };
 
 // Path of the shipped configuration file name (config/NAME).
@@ -77,8 +96,8 @@ std::string ConfigFile(const std::string& name);
 // The delimiters most tests use: the blank and the C++ punctuation on line 1, the full-width
 // blank and the full-width comma on line 2 (Shift JIS, CR LF).
 extern const char kKugiri[];
-// Writes KUGIRI.CFG holding sContent into dir and loads it; true when it loaded.
-bool LoadKugiri(const TempDir& dir, const std::string& sContent = kKugiri);
+// Writes KUGIRI.CFG holding sContent into dir and loads it into Kugiri; true when it loaded.
+bool LoadKugiri(const TempDir& dir, KUGIRI& Kugiri, const std::string& sContent = kKugiri);
 // Every record of a dictionary as GetRec returns it, line end included.
 std::vector<std::string> Records(JC_DIC& dic);
 // Code points of a UTF-8 string of three-byte characters (kana, full- and half-width).

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -90,6 +91,12 @@ struct CACHE {
 // descriptor makes the kernel wait milliseconds for it when the process ends; a chain of
 // headers looks names up in the same directories thousands of times.
 constexpr int KEEPAFTER = 16;
+
+// The caches of this file, for runs on several threads.
+std::mutex& Lock() {
+    static std::mutex* npLock = new std::mutex();
+    return *npLock;
+}
 
 // Never destroyed: a lookup may still come from the destructor of another static object.
 CACHE& Cache() {
@@ -195,8 +202,10 @@ const NAMES* Listing(const char* szDir) {
     return &Listing.Names;
 }
 
-// The listings of a run, by directory, and which directory each path of a lookup named.
+// The listings of the runs going on, by directory, and which directory each path of a lookup
+// named.
 struct RUNLISTINGS {
+    int iRuns = 0;
     bool bOn = false;
     std::map<DIRID, NAMES> Listings;
     std::unordered_map<std::string, DIRID> Dirs;
@@ -238,12 +247,23 @@ void SplitPath(const std::string& sPath, std::string& sDir, std::string& sName) 
 } // namespace
 
 void KeepRunListings(bool bOn) {
+    const std::lock_guard<std::mutex> Guard(Lock());
+    RUNLISTINGS& r = Run();
+    r.iRuns += bOn ? 1 : -1;
+    if (r.bOn == (r.iRuns > 0)) return;
+    r.Listings.clear();
+    r.Dirs.clear();
+    r.bOn = r.iRuns > 0;
+}
+
+void ForgetRunListings() {
+    const std::lock_guard<std::mutex> Guard(Lock());
     Run().Listings.clear();
     Run().Dirs.clear();
-    Run().bOn = bOn;
 }
 
 int KnownEntry(const std::string& sPath) {
+    const std::lock_guard<std::mutex> Guard(Lock());
     RUNLISTINGS& r = Run();
     if (!r.bOn || r.Listings.empty()) return -1;
     std::string sDir, sName;
@@ -257,6 +277,7 @@ int KnownEntry(const std::string& sPath) {
 }
 
 void NoteEntry(const std::string& sPath, bool bMade) {
+    const std::lock_guard<std::mutex> Guard(Lock());
     RUNLISTINGS& r = Run();
     if (!r.bOn || r.Listings.empty()) return;
     std::string sDir, sName;
@@ -276,6 +297,7 @@ void NoteEntry(const std::string& sPath, bool bMade) {
 }
 
 std::string MatchInDir(const std::string& sDir, const std::string& sName) {
+    const std::lock_guard<std::mutex> Guard(Lock());
     const char* szDir = sDir.empty() ? "." : sDir.c_str();
     const NAMES* pNames = Run().bOn ? RunListing(szDir) : Listing(szDir);
     NAMES Fresh;

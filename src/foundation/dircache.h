@@ -15,9 +15,12 @@ std::string MatchInDir(const std::string& sDir, const std::string& sName);
 
 // While a run remembers what the file system said (fsmemo), each directory is read once and its
 // listing kept for the run, following only the changes the run tells: NoteEntry for the file
-// or directory sPath that the run made (bMade) or removed. Off again, every listing of the run
-// is forgotten and lookups follow the kernel's notices as above.
+// or directory sPath that the run made (bMade) or removed. Runs at once share the listings,
+// which each of them keeps on (bOn) until it ends (!bOn); once the last ends, every listing of
+// the runs is forgotten and lookups follow the kernel's notices as above. Safe on any thread.
 void KeepRunListings(bool bOn);
+// The runs' listings forgotten, to be read again at their next lookup.
+void ForgetRunListings();
 void NoteEntry(const std::string& sPath, bool bMade);
 // Whether the run's listing of sPath's directory holds sPath's name: 1 it does, 0 it doesn't
 // (so nothing is there), -1 no such listing is kept.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iterator>
+#include <mutex>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -34,6 +35,8 @@ std::string LastName(const std::string& sPath) {
 }
 
 struct MEMO {
+    std::mutex m;
+    int iRuns = 0; // the FSMEMOs that live
     bool bOn = false;
     ANSWERS Stats;
     ANSWERS Lstats;
@@ -72,6 +75,7 @@ template <class ASK>
 int Answer(ANSWERS& Kept, const std::string& sPath, const std::string& sKey, struct stat* pSt,
            ASK fAsk) {
     MEMO& m = Memo();
+    std::unique_lock<std::mutex> Lock(m.m);
     const std::string sName = m.bOn ? LastName(sPath) : std::string();
     if (!sName.empty()) {
         const auto it = Kept.find(sKey);
@@ -81,11 +85,14 @@ int Answer(ANSWERS& Kept, const std::string& sPath, const std::string& sKey, str
             return it->second.iResult;
         }
     }
+    // The system is asked without the lock: other runs' questions need not wait.
+    Lock.unlock();
     ANSWER New = {};
     New.iResult = fAsk(New.st);
     New.iErrno = errno;
     if (pSt) *pSt = New.st;
-    if (!sName.empty()) m.Keep(Kept, sName, sKey, New);
+    Lock.lock();
+    if (!sName.empty() && m.bOn) m.Keep(Kept, sName, sKey, New);
     errno = New.iErrno;
     return New.iResult;
 }
@@ -99,19 +106,38 @@ int Missing() {
 } // namespace
 
 FSMEMO::FSMEMO() {
-    Memo().Forget();
-    Memo().bOn = true;
+    MEMO& m = Memo();
+    {
+        const std::lock_guard<std::mutex> Lock(m.m);
+        if (m.iRuns++ == 0) m.Forget();
+        m.bOn = true;
+    }
     KeepRunListings(true);
 }
 
 FSMEMO::~FSMEMO() {
-    Memo().Forget();
-    Memo().bOn = false;
+    MEMO& m = Memo();
+    {
+        const std::lock_guard<std::mutex> Lock(m.m);
+        m.bOn = --m.iRuns > 0;
+        if (!m.bOn) m.Forget();
+    }
     KeepRunListings(false);
 }
 
+void FSMEMO::Forget() {
+    {
+        MEMO& m = Memo();
+        const std::lock_guard<std::mutex> Lock(m.m);
+        m.Forget();
+    }
+    ForgetRunListings();
+}
+
 bool Remembers() {
-    return Memo().bOn;
+    MEMO& m = Memo();
+    const std::lock_guard<std::mutex> Lock(m.m);
+    return m.bOn;
 }
 
 int Stat(const std::string& sPath, struct stat& st) {
@@ -131,20 +157,29 @@ int Access(const std::string& sPath, int iMode) {
                   [&](struct stat&) { return ::access(sPath.c_str(), iMode); });
 }
 
+namespace {
+
+// The run changed sPath: what was said of the paths ending in its name goes. True while
+// remembering.
+bool ForgetName(const std::string& sPath) {
+    MEMO& m = Memo();
+    const std::lock_guard<std::mutex> Lock(m.m);
+    if (m.bOn) m.ForgetName(sPath);
+    return m.bOn;
+}
+
+} // namespace
+
 void NoteMade(const std::string& sPath) {
-    if (!Memo().bOn) return;
-    Memo().ForgetName(sPath);
-    NoteEntry(sPath, true);
+    if (ForgetName(sPath)) NoteEntry(sPath, true);
 }
 
 void NoteWritten(const std::string& sPath) {
-    if (Memo().bOn) Memo().ForgetName(sPath);
+    ForgetName(sPath);
 }
 
 void NoteRemoved(const std::string& sPath) {
-    if (!Memo().bOn) return;
-    Memo().ForgetName(sPath);
-    NoteEntry(sPath, false);
+    if (ForgetName(sPath)) NoteEntry(sPath, false);
 }
 
 } // namespace dos

@@ -6,7 +6,9 @@
 // that name (a file has many spellings: "inc/A.HPP", "inc/../inc/A.HPP"), and the listings
 // follow the names made and removed. A symbolic link of another name to a file the run writes
 // is not followed up, nor is what other programs change meanwhile: a run sees the tree as it
-// first looked at it. Without an FSMEMO every call asks the file system.
+// first looked at it. Without an FSMEMO every call asks the file system. Runs at once (on several
+// threads) share the answers, and see the tree as the first of them looked at it; the answers go
+// when the last of them ends. Safe on any thread.
 #pragma once
 
 #include <string>
@@ -17,10 +19,13 @@ namespace dos {
 class FSMEMO {
   public:
     FSMEMO();
-    // Forgets every answer.
+    // The last of the FSMEMOs forgets every answer.
     ~FSMEMO();
     FSMEMO(const FSMEMO&) = delete;
     FSMEMO& operator=(const FSMEMO&) = delete;
+    // Forgets every answer, as a new run would begin: for a run that lets the tree change
+    // between its passes (a test of them).
+    void Forget();
 };
 
 // True while an FSMEMO lives.

@@ -31,14 +31,15 @@ const std::string kHi = "\x93\xFA";                                             
 class AddHensuDicTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testutil::LoadKugiri(dir));
+        ASSERT_TRUE(testutil::LoadKugiri(dir, Run.Rules.Kugiri));
         testutil::WriteFile(dir / "JP_KATA.CFG", kSeisu + ",int\r\n" + kFugou + ",unsigned\r\n");
         ASSERT_EQ(KataDic.ReadConstData((dir / "JP_KATA.CFG").c_str()), 0);
     }
 
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
-    JC_DIC KataDic;
+    testutil::RunParts Run;
+    JC_DIC KataDic{Run.DicFiles, Run.NewFile()};
 };
 
 TEST_F(AddHensuDicTest, DeclarationLines) {
@@ -80,15 +81,17 @@ TEST_F(AddHensuDicTest, DeclarationLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        JC_DIC HensuDic;
-        EXPECT_EQ(AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic), c.result);
+        JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
+        EXPECT_EQ(AddHensuDic(Run.Rules, c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic),
+                  c.result);
         std::vector<std::string> want;
         if (!c.rec.empty()) want.push_back(c.rec);
         EXPECT_EQ(testutil::Records(HensuDic), want);
         // Yes where word 0 is a type name, so that passing over the other lines changes nothing.
         const bool bTypeFirst = c.line.compare(0, kSeisu.size(), kSeisu) == 0 ||
                                 c.line.compare(0, kFugou.size(), kFugou) == 0;
-        EXPECT_EQ(MayDeclareVariable(c.line.c_str(), KataDic), bTypeFirst);
+        std::string sWork;
+        EXPECT_EQ(MayDeclareVariable(Run.Rules, c.line.c_str(), KataDic, sWork), bTypeFirst);
     }
     EXPECT_EQ(KataDic.GetEntrySum(), 2); // only searched
 }
@@ -114,8 +117,8 @@ TEST_F(AddHensuDicTest, LongLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        JC_DIC HensuDic;
-        EXPECT_EQ(AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic), 0);
+        JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
+        EXPECT_EQ(AddHensuDic(Run.Rules, c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic), 0);
         EXPECT_EQ(testutil::Records(HensuDic), std::vector<std::string>{c.rec});
     }
 }
@@ -140,9 +143,9 @@ TEST_F(AddHensuDicTest, KeptLiteralsHoldNoNameNorComment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         for (const bool bKeep : {false, true}) {
-            testutil::KeepLiterals Kept(bKeep);
-            JC_DIC HensuDic;
-            AddHensuDic(c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic);
+            Run.Rules.bKeepLiterals = bKeep;
+            JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
+            AddHensuDic(Run.Rules, c.line.c_str(), "TEST.JCP", 7, KataDic, HensuDic);
             const std::string& sRec = bKeep ? c.sKept : c.sDefault;
             EXPECT_EQ(testutil::Records(HensuDic),
                       sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
@@ -152,13 +155,13 @@ TEST_F(AddHensuDicTest, KeptLiteralsHoldNoNameNorComment) {
 }
 
 TEST_F(AddHensuDicTest, DeclaredTypeCountsAsTypeName) {
-    JC_DIC HensuDic;
+    JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
     const std::string sLine = kTen + " " + kGenten + "; // origin\n";
-    EXPECT_EQ(AddHensuDic(sLine.c_str(), "T.JCP", 2, KataDic, HensuDic), 0);
+    EXPECT_EQ(AddHensuDic(Run.Rules, sLine.c_str(), "T.JCP", 2, KataDic, HensuDic), 0);
     EXPECT_EQ(HensuDic.GetEntrySum(), 0);
 
-    AddKataDic((kStruct + " " + kTen + " POINT\n").c_str(), "T.JCP", 1, KataDic);
-    EXPECT_EQ(AddHensuDic(sLine.c_str(), "T.JCP", 2, KataDic, HensuDic), 0);
+    AddKataDic(Run.Rules, (kStruct + " " + kTen + " POINT\n").c_str(), "T.JCP", 1, KataDic);
+    EXPECT_EQ(AddHensuDic(Run.Rules, sLine.c_str(), "T.JCP", 2, KataDic, HensuDic), 0);
     EXPECT_EQ(testutil::Records(HensuDic),
               std::vector<std::string>{kGenten + ",origin,T.JCP(2)\n"});
 }
@@ -169,10 +172,10 @@ TEST_F(AddHensuDicTest, CommentNamesFileAndLine) {
     const std::string sLine = kSeisu + " " + kAtai + "; // value\n";
     const std::string s100 = std::string(96, 'D') + ".JCP";
     const std::string s300 = std::string(296, 'E') + ".JCP";
-    JC_DIC HensuDic;
-    AddHensuDic(sLine.c_str(), s100.c_str(), 40000, KataDic, HensuDic);
-    AddHensuDic(sLine.c_str(), s300.c_str(), 1, KataDic, HensuDic);
-    AddHensuDic(sLine.c_str(), "TEST.JCP", 2, KataDic, HensuDic);
+    JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
+    AddHensuDic(Run.Rules, sLine.c_str(), s100.c_str(), 40000, KataDic, HensuDic);
+    AddHensuDic(Run.Rules, sLine.c_str(), s300.c_str(), 1, KataDic, HensuDic);
+    AddHensuDic(Run.Rules, sLine.c_str(), "TEST.JCP", 2, KataDic, HensuDic);
     const std::string sHead = kAtai + ",value,";
     EXPECT_EQ(testutil::Records(HensuDic),
               (std::vector<std::string>{sHead + s100 + "(40000)\n",
@@ -184,13 +187,13 @@ TEST_F(AddHensuDicTest, UnreadableTypeDictionaryMakesNoDeclaration) {
     const std::string sSub = dir / "sub/";
     std::filesystem::create_directory(sSub);
     testutil::EnvVar env("TMP", sSub.c_str());
-    JC_DIC BadKataDic;
-    JC_DIC HensuDic;
+    JC_DIC BadKataDic{Run.DicFiles, Run.NewFile()};
+    JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
     std::filesystem::remove_all(sSub);
 
-    testutil::StdoutCapture out;
+    testutil::Capture out(Run.Msg);
     const std::string sLine = kSeisu + " " + kCounter + "; // counter\n";
-    EXPECT_EQ(AddHensuDic(sLine.c_str(), "TEST.JCP", 7, BadKataDic, HensuDic), 0);
+    EXPECT_EQ(AddHensuDic(Run.Rules, sLine.c_str(), "TEST.JCP", 7, BadKataDic, HensuDic), 0);
     EXPECT_EQ(out.Stop().rfind("Dic File Open Err 3 " + sSub, 0), 0u);
     EXPECT_EQ(HensuDic.GetEntrySum(), 0);
 }

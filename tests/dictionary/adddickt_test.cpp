@@ -26,11 +26,12 @@ const std::string kHi = "\x93\xFA";                                             
 
 class AddKataDicTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(testutil::LoadKugiri(dir)); }
+    void SetUp() override { ASSERT_TRUE(testutil::LoadKugiri(dir, Run.Rules.Kugiri)); }
 
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
-    JC_DIC KataDic;
+    testutil::RunParts Run;
+    JC_DIC KataDic{Run.DicFiles, Run.NewFile()};
 };
 
 TEST_F(AddKataDicTest, DeclarationLines) {
@@ -74,8 +75,8 @@ TEST_F(AddKataDicTest, DeclarationLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        JC_DIC dic;
-        EXPECT_EQ(AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic), c.result);
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
+        EXPECT_EQ(AddKataDic(Run.Rules, c.line.c_str(), "TEST.JCP", 12, dic), c.result);
         std::vector<std::string> want;
         if (!c.rec.empty()) want.push_back(c.rec);
         EXPECT_EQ(testutil::Records(dic), want);
@@ -102,8 +103,8 @@ TEST_F(AddKataDicTest, LongLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        JC_DIC dic;
-        EXPECT_EQ(AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic), 0);
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
+        EXPECT_EQ(AddKataDic(Run.Rules, c.line.c_str(), "TEST.JCP", 12, dic), 0);
         EXPECT_EQ(testutil::Records(dic), std::vector<std::string>{c.rec});
     }
 }
@@ -125,8 +126,8 @@ TEST_F(AddKataDicTest, CommentNamesFileAndLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comment);
-        JC_DIC dic;
-        AddKataDic(("struct " + kTen + " POINT\n").c_str(), c.file.c_str(), c.line, dic);
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
+        AddKataDic(Run.Rules, ("struct " + kTen + " POINT\n").c_str(), c.file.c_str(), c.line, dic);
         EXPECT_EQ(testutil::Records(dic),
                   std::vector<std::string>{kTen + ",POINT," + c.comment + "\n"});
     }
@@ -150,9 +151,9 @@ TEST_F(AddKataDicTest, KeptLiteralsHoldNoDeclaration) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         for (const bool bKeep : {false, true}) {
-            testutil::KeepLiterals Kept(bKeep);
-            JC_DIC dic;
-            AddKataDic(c.line.c_str(), "TEST.JCP", 12, dic);
+            Run.Rules.bKeepLiterals = bKeep;
+            JC_DIC dic{Run.DicFiles, Run.NewFile()};
+            AddKataDic(Run.Rules, c.line.c_str(), "TEST.JCP", 12, dic);
             const std::string& sRec = bKeep ? c.sKept : c.sDefault;
             EXPECT_EQ(testutil::Records(dic),
                       sRec.empty() ? std::vector<std::string>{} : std::vector<std::string>{sRec})
@@ -162,8 +163,9 @@ TEST_F(AddKataDicTest, KeptLiteralsHoldNoDeclaration) {
 }
 
 TEST_F(AddKataDicTest, RepeatedDeclarationAddsTwoRecordsAndTheFirstIsFound) {
-    EXPECT_EQ(AddKataDic(("struct " + kTen + " POINT\n").c_str(), "A.JCP", 1, KataDic), 0);
-    EXPECT_EQ(AddKataDic(("struct " + kTen + " PT\n").c_str(), "A.JCP", 9, KataDic), 0);
+    EXPECT_EQ(AddKataDic(Run.Rules, ("struct " + kTen + " POINT\n").c_str(), "A.JCP", 1, KataDic),
+              0);
+    EXPECT_EQ(AddKataDic(Run.Rules, ("struct " + kTen + " PT\n").c_str(), "A.JCP", 9, KataDic), 0);
     EXPECT_EQ(KataDic.GetEntrySum(), 2);
     char szKataC[WORDBUF] = {};
     EXPECT_EQ(KataDic.SearchDicC(kTen.c_str(), szKataC), 0);

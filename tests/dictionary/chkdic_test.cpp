@@ -44,15 +44,17 @@ class ChackDicTest : public ::testing::Test {
   protected:
     void SetUp() override {
         testutil::WriteFile(dir / "KUGIRI.CFG", kKugiri);
-        ASSERT_EQ(WORDSTR().SendKugiriFileName((dir / "KUGIRI.CFG").c_str()), 0);
+        ASSERT_EQ(Run.Rules.Kugiri.SendKugiriFileName((dir / "KUGIRI.CFG").c_str(), Run.Msg.Diag),
+                  0);
     }
 
     // Runs the check over two fresh dictionaries filled with SendData; Damage may spoil them
     // before the check runs.
     template <class F>
     Outcome Check(const std::vector<Entry>& kata, const std::vector<Entry>& hensu, F Damage) {
-        dos::ResetTmpnam(); // the type dictionary is TMP1.$$$, the variable one TMP2.$$$
-        JC_DIC KataDic, HensuDic;
+        Run.Names = dos::TMPNAMES(); // the type dictionary is TMP1.$$$, the variable one TMP2.$$$
+        JC_DIC KataDic{Run.DicFiles, Run.NewFile()};
+        JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
         if (!sKataCfg.empty()) {
             testutil::WriteFile(dir / "JP_KATA.CFG", sKataCfg);
             KataDic.ReadConstData((dir / "JP_KATA.CFG").c_str());
@@ -62,8 +64,9 @@ class ChackDicTest : public ::testing::Test {
         for (const Entry& e : hensu)
             HensuDic.SendData(e.sJ.c_str(), e.sC.c_str(), e.sCmt.c_str());
         Damage();
-        testutil::StdoutCapture cap;
-        int iResult = ChackDic("TEST.JCP", KataDic, HensuDic);
+        testutil::Capture cap(Run.Msg);
+        int iResult =
+            ChackDic(Run.Rules, Run.Prefix().c_str(), Run.Names, "TEST.JCP", KataDic, HensuDic);
         std::string sOut = cap.Stop();
         return {iResult, sOut};
     }
@@ -87,6 +90,7 @@ class ChackDicTest : public ::testing::Test {
     std::string sKataCfg;
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+    testutil::RunParts Run;
     testutil::EnvVar sysErr{"SYSERR", (dir / "err.log").c_str()};
 };
 
@@ -156,7 +160,9 @@ TEST_F(ChackDicTest, ReportsNeighboursWithEqualWords) {
 // The place is the record's third field whole, as the comma alone cuts it: the shipped
 // delimiters (parentheses, slash, blank) leave it as it is.
 TEST_F(ChackDicTest, ThePlaceIsTheWholeThirdField) {
-    ASSERT_EQ(WORDSTR().SendKugiriFileName(testutil::ConfigFile("KUGIRI.CFG").c_str()), 0);
+    ASSERT_EQ(Run.Rules.Kugiri.SendKugiriFileName(testutil::ConfigFile("KUGIRI.CFG").c_str(),
+                                                  Run.Msg.Diag),
+              0);
     const std::string sAbs = "/home/user/my src/C.JHP(7)";
     const std::string sDeep = "deep/deep/deep/deep/deep/deep/deep/deep/deep/E.JHP(100)";
     const Case kCases[] = {

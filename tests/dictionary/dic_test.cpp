@@ -13,7 +13,6 @@
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "message/runstat.h"
 #include "testutil.h"
 
 namespace {
@@ -50,16 +49,17 @@ std::string Rec(JC_DIC& dic, int i) {
 
 class DicTest : public ::testing::Test {
   protected:
-    void SetUp() override { dos::ResetTmpnam(); }
+    void SetUp() override { Run.Names = dos::TMPNAMES(); }
     std::string DicFile(int n = 1) const { return dir / ("TMP" + std::to_string(n) + ".$$$"); }
 
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+    testutil::RunParts Run;
 };
 
 TEST_F(DicTest, FreshDictionaryIsEmptyAndItsFileGoesWithIt) {
     {
-        JC_DIC dic;
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
         ASSERT_TRUE(testutil::Exists(DicFile()));
         EXPECT_EQ(testutil::ReadFile(DicFile()), "");
         EXPECT_EQ(dic.GetEntrySum(), 0);
@@ -71,12 +71,12 @@ TEST_F(DicTest, FreshDictionaryIsEmptyAndItsFileGoesWithIt) {
 
         // GetRec of a missing index does not even open the file.
         std::filesystem::remove(DicFile());
-        testutil::StdoutCapture out;
+        testutil::Capture out(Run.Msg);
         EXPECT_EQ(Rec(dic, 0), "<none>");
         EXPECT_EQ(out.Stop(), "");
     }
     {
-        JC_DIC dic;
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
         dic.SendData(kTen.c_str(), "POINT", "");
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
@@ -84,7 +84,7 @@ TEST_F(DicTest, FreshDictionaryIsEmptyAndItsFileGoesWithIt) {
 
 // The records reach the file when it is read (record 0 is read from the file) or flushed.
 TEST_F(DicTest, SendDataAppendsRecordsByteForByte) {
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", "TEST.JCP(12)"), 0);
     EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", ""), 0);
     EXPECT_EQ(dic.GetEntrySum(), 2);
@@ -108,7 +108,7 @@ TEST_F(DicTest, SendDataAppendsRecordsByteForByte) {
 }
 
 TEST_F(DicTest, SearchFindsTheEarliestWholeField0) {
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     dic.SendData(kTensen.c_str(), "DOTTED", "");
     dic.SendData((kTen + " ").c_str(), "BLANK", "");
     dic.SendData(kTen.c_str(), "FIRST", "A.JCP(1)");
@@ -134,7 +134,7 @@ TEST_F(DicTest, ConstantFileIsCopiedRecordByRecord) {
         kSeisu + ",int\r\n" + "\r\n" + "NOCOMMA\r\n" + sLong + "\r\n" + kAtai + ",VALUE,c\r\n";
     testutil::WriteFile(dir / "JP_KATA.CFG", sConst);
 
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str()), 0);
     EXPECT_EQ(testutil::ReadFile(DicFile()), sConst);
     EXPECT_EQ(dic.GetEntrySum(), 6); // the 300-byte line is two records
@@ -158,7 +158,7 @@ TEST_F(DicTest, ConstantFileIsCopiedRecordByRecord) {
 TEST_F(DicTest, LastConstantLineWithoutLineEndJoinsTheNextRecord) {
     testutil::WriteFile(dir / "JP_HEN.CFG", kSeisu + ",int\r\n" + kFugou + ",unsigned");
 
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     EXPECT_EQ(dic.ReadConstData((dir / "JP_HEN.CFG").c_str()), 0);
     dic.SendData(kAtai.c_str(), "VALUE", "T.JCP(1)");
     dic.Flush();
@@ -174,7 +174,7 @@ TEST_F(DicTest, LastConstantLineWithoutLineEndJoinsTheNextRecord) {
 // A zero byte hides the rest of its line, line end included, so the next line joins it.
 TEST_F(DicTest, ZeroByteInAConstantLineHidesItsLineEnd) {
     testutil::WriteFile(dir / "ZERO.CFG", std::string("A\0B,b\r\nC,c\r\n", 12));
-    JC_DIC zero;
+    JC_DIC zero{Run.DicFiles, Run.NewFile()};
     EXPECT_EQ(zero.ReadConstData((dir / "ZERO.CFG").c_str()), 0);
     EXPECT_EQ(zero.GetEntrySum(), 2);
     EXPECT_EQ(Rec(zero, 0), "AC,c\n");
@@ -190,7 +190,7 @@ TEST_F(DicTest, LongNamesAreHeldWhole) {
     const std::string sName(60, 'N');
     testutil::WriteFile(dir / "JP_KATA.CFG", sKey + "," + sName + "\r\n");
 
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     dic.ReadConstData((dir / "JP_KATA.CFG").c_str());
     const std::string sDeclared(45, 'D');
     dic.SendData(kTen.c_str(), sDeclared.c_str(), "T.JCP(1)");
@@ -203,7 +203,7 @@ TEST_F(DicTest, LongNamesAreHeldWhole) {
 // A lead byte takes the byte after it: a comma there separates nothing.
 TEST_F(DicTest, FieldsAreCutBetweenCharacters) {
     testutil::WriteFile(dir / "JP_KATA.CFG", "\x82,A,B\r\n");
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     dic.ReadConstData((dir / "JP_KATA.CFG").c_str());
     EXPECT_EQ(Find(dic, "\x82,A"), Hit(0, "B"));
     EXPECT_EQ(Find(dic, "\x82"), Hit(-1, ""));
@@ -226,8 +226,8 @@ TEST_F(DicTest, LongRecordsKeepTheirLineEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rec.size());
-        dos::ResetTmpnam();
-        JC_DIC dic;
+        Run.Names = dos::TMPNAMES();
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
         dic.SendData(c.J.c_str(), c.C.c_str(), c.comment.c_str());
         dic.SendData(kTen.c_str(), "POINT", "");
         EXPECT_EQ(Rec(dic, 0), c.rec);
@@ -248,10 +248,10 @@ TEST_F(DicTest, WorkingFileLiesWhereTmpSays) {
     std::filesystem::create_directory(dir / "sub");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        dos::ResetTmpnam();
+        Run.Names = dos::TMPNAMES();
         testutil::EnvVar env("TMP", c.szTmp);
         {
-            JC_DIC dic;
+            JC_DIC dic{Run.DicFiles, Run.NewFile()};
             EXPECT_TRUE(testutil::Exists(dir / c.file));
         }
         EXPECT_FALSE(testutil::Exists(dir / c.file));
@@ -259,18 +259,18 @@ TEST_F(DicTest, WorkingFileLiesWhereTmpSays) {
 }
 
 TEST_F(DicTest, TwoDictionariesGetTwoFiles) {
-    JC_DIC KataDic;
-    JC_DIC HensuDic;
+    JC_DIC KataDic{Run.DicFiles, Run.NewFile()};
+    JC_DIC HensuDic{Run.DicFiles, Run.NewFile()};
     KataDic.SendData(kTen.c_str(), "POINT", "");
     HensuDic.SendData(kAtai.c_str(), "VALUE", "");
-    CloseDicFiles();
+    Run.DicFiles.CloseDicFiles();
     EXPECT_EQ(testutil::ReadFile(DicFile(1)), kTen + ",POINT\r\n");
     EXPECT_EQ(testutil::ReadFile(DicFile(2)), kAtai + ",VALUE\r\n");
 }
 
 TEST_F(DicTest, MissingConstantFileLeavesTheDictionaryEmpty) {
-    JC_DIC dic;
-    testutil::StdoutCapture out;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
+    testutil::Capture out(Run.Msg);
     EXPECT_EQ(dic.ReadConstData("NONE.CFG"), -1);
     EXPECT_EQ(out.Stop(), "Constant Dic File Opne Err:NONE.CFG\n");
     EXPECT_EQ(dic.GetEntrySum(), 0);
@@ -281,21 +281,19 @@ TEST_F(DicTest, MissingConstantFileLeavesTheDictionaryEmpty) {
 TEST_F(DicTest, ConstantFileInAnotherCharset) {
     testutil::CHARSETRUN Utf8("utf-8");
     testutil::WriteFile(dir / "JP_KATA.CFG", u8"整数,int\r\n\r\n値,VALUE,c\r\n");
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8.Charset), 0);
     EXPECT_EQ(testutil::ReadFile(DicFile()), kSeisu + ",int\r\n\r\n" + kAtai + ",VALUE,c\r\n");
     EXPECT_EQ(dic.GetEntrySum(), 3);
     EXPECT_EQ(Find(dic, kAtai), Hit(2, "VALUE"));
 
     testutil::WriteFile(dir / "JP_HEN.CFG", kSeisu + ",int\r\n");
-    JC_DIC bad;
-    testutil::StdoutCapture out;
-    RunStatReset();
+    JC_DIC bad{Run.DicFiles, Run.NewFile()};
+    testutil::Capture out(Run.Msg);
     EXPECT_EQ(bad.ReadConstData((dir / "JP_HEN.CFG").c_str(), &Utf8.Charset), -1);
     EXPECT_EQ(out.Stop(), dir / "JP_HEN.CFG(1):invalid UTF-8\n");
     EXPECT_EQ(bad.GetEntrySum(), 0);
-    EXPECT_EQ(RunFailures(), RF_READ);
-    RunStatReset();
+    EXPECT_EQ(Run.Msg.Diag.GetFailures(), RF_READ);
 }
 
 // A dictionary whose file cannot be opened reports each operation and stays usable.
@@ -305,8 +303,8 @@ TEST_F(DicTest, UnopenableFileIsReportedAndTriedAgain) {
     testutil::EnvVar env("TMP", sSub.c_str());
     const std::string sFile = sSub + "TMP1.$$$";
 
-    testutil::StdoutCapture out;
-    JC_DIC dic;
+    testutil::Capture out(Run.Msg);
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str()), -1);
     EXPECT_EQ(Find(dic, kSeisu), Hit(-1, ""));
     EXPECT_EQ(dic.GetEntrySum(), 0);
@@ -318,7 +316,7 @@ TEST_F(DicTest, UnopenableFileIsReportedAndTriedAgain) {
     EXPECT_EQ(Find(dic, kTen), Hit(0, "POINT"));
 
     std::filesystem::remove_all(sSub);
-    testutil::StdoutCapture out2;
+    testutil::Capture out2(Run.Msg);
     EXPECT_EQ(Rec(dic, 0), "<none>");
     EXPECT_EQ(Find(dic, kTen), Hit(-1, ""));
     EXPECT_EQ(out2.Stop(),
@@ -329,9 +327,9 @@ TEST_F(DicTest, UnopenableFileIsReportedAndTriedAgain) {
 TEST_F(DicTest, OverlongPathIsRefused) {
     const std::string sTmp = dir / std::string(PATHBUF, 'a');
     testutil::EnvVar env("TMP", sTmp.c_str());
-    testutil::StdoutCapture out;
+    testutil::Capture out(Run.Msg);
     {
-        JC_DIC dic;
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
         EXPECT_EQ(Find(dic, kTen), Hit(-1, ""));
     }
     EXPECT_EQ(out.Stop(), "Dic File Open Err 1 " + sTmp + "TMP1.$$$\nDic File Open Err 3 \n");
@@ -454,9 +452,9 @@ TEST_F(DicTest, MirrorAnswersAsTheFileDoes) {
     std::mt19937 gen(20261220);
     for (int iRound = 0; iRound < 60; ++iRound) {
         SCOPED_TRACE(iRound);
-        dos::ResetTmpnam();
+        Run.Names = dos::TMPNAMES();
         testutil::WriteFile(dir / "CONST.CFG", RandomConstFile(gen));
-        JC_DIC dic;
+        JC_DIC dic{Run.DicFiles, Run.NewFile()};
         dic.ReadConstData((dir / "CONST.CFG").c_str());
         for (int iOp = 0; iOp < 120; ++iOp) {
             dic.Flush();
@@ -501,15 +499,15 @@ TEST_F(DicTest, MirrorAnswersAsTheFileDoes) {
 // the record is counted all the same.
 TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
     if (!testutil::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     ASSERT_EQ(std::remove(DicFile().c_str()), 0);
     ASSERT_EQ(symlink("/dev/full", DicFile().c_str()), 0);
-    testutil::StdoutCapture out;
+    testutil::Capture out(Run.Msg);
     // The record waits in the stream: the write fails when the file is flushed for a reader.
     EXPECT_EQ(dic.SendData(kAtai.c_str(), "VALUE", ""), 0);
     EXPECT_EQ(dic.GetEntrySum(), 1);
     EXPECT_EQ(out.Stop(), "");
-    testutil::StdoutCapture flushed;
+    testutil::Capture flushed(Run.Msg);
     EXPECT_EQ(dic.Flush(), -1);
     EXPECT_EQ(flushed.Stop(), "Close Err (" + DicFile() + ")\n");
 
@@ -531,14 +529,13 @@ TEST_F(DicTest, SendDataReportsAFileThatCanNotBeOpenedAndReturns) {
     const std::string sSub = dir / "sub/";
     std::filesystem::create_directory(sSub);
     testutil::EnvVar env("TMP", sSub.c_str());
-    JC_DIC dic;
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
     std::filesystem::remove_all(sSub);
-    RunStatReset();
-    testutil::StdoutCapture out;
+    testutil::Capture out(Run.Msg);
     EXPECT_EQ(dic.SendData(kTen.c_str(), "POINT", ""), -1);
     EXPECT_EQ(out.Stop(), "Dic File Open Err 2 " + sSub + "TMP1.$$$\nclose files 0\n");
     EXPECT_EQ(dic.GetEntrySum(), 0);
-    EXPECT_NE(RunFailures() & RF_WORKFILE, 0);
+    EXPECT_NE(Run.Msg.Diag.GetFailures() & RF_WORKFILE, 0);
 }
 
 } // namespace

@@ -14,10 +14,9 @@ namespace {
 
 class AddIncludePathTest : public ::testing::Test {
   protected:
-    void SetUp() override { dos::ResetTmpnam(); }
-
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+    testutil::RunParts Run;
 };
 
 TEST_F(AddIncludePathTest, DirectiveLinesRecordTheirElements) {
@@ -32,7 +31,7 @@ TEST_F(AddIncludePathTest, DirectiveLinesRecordTheirElements) {
         {"//INCLUDE=;;C:\\A;\n", "C:\\A/\r\n"},
         {"//INCLUDE=\n", ""},
         {"//INCLUDE=", ""},
-        {"//INCLUDE= a ;b \n", " a /\r\nb /\r\n"},     // nothing trimmed
+        {"//INCLUDE= a ;b \n", " a /\r\nb /\r\n"},       // nothing trimmed
         {"//INCLUDE=../inc/;x/\n", "../inc/\r\nx/\r\n"}, // a final '/' is a separator too
         // 表 ends in the byte 0x5C, which is not a separator there.
         {"//INCLUDE=\x95\x5C;\x95\x5C\\\n", "\x95\x5C/\r\n\x95\x5C\\\r\n"},
@@ -48,8 +47,8 @@ TEST_F(AddIncludePathTest, DirectiveLinesRecordTheirElements) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        dos::ResetTmpnam();
-        INCLUDE Include;
+        Run.Names = dos::TMPNAMES();
+        INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
         EXPECT_EQ(AddIncludePath(c.line.c_str(), Include), 0);
         EXPECT_EQ(testutil::ReadFile(dir / "TMP1.$$$"), c.records);
     }
@@ -61,7 +60,7 @@ TEST_F(AddIncludePathTest, RecordedDirectoriesServeTheSearchInLineOrder) {
     testutil::WriteFile(dir / "first/H.JHP", "");
     testutil::WriteFile(dir / "second/H.JHP", "");
     testutil::WriteFile(dir / "second/G.JHP", "");
-    INCLUDE Include;
+    INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
     AddIncludePath("//INCLUDE=none;first\n", Include);
     AddIncludePath("//INCLUDE=second\n", Include);
     char szFullPath[PATHBUF];

@@ -11,8 +11,8 @@
 
 namespace {
 
-behind::JOB Job(const std::string& sName, const std::string& sTarget, const std::string& sText) {
-    behind::JOB j;
+JOB Job(const std::string& sName, const std::string& sTarget, const std::string& sText) {
+    JOB j;
     j.sName = sName;
     j.sTarget = sTarget;
     j.sText = sText;
@@ -21,13 +21,13 @@ behind::JOB Job(const std::string& sName, const std::string& sTarget, const std:
 
 TEST(Behind, JobsAreTakenInTheOrderQueuedAsTheyAreDone) {
     testutil::TempDir dir;
+    BEHIND Behind;
     for (int i = 0; i < 200; ++i) {
         const std::string sName = "F" + std::to_string(i) + ".HPP";
-        behind::Queue(
-            Job(sName, dos::NewTarget(sName.c_str()), "line " + std::to_string(i) + "\n"));
+        Behind.Queue(Job(sName, dos::NewTarget(sName.c_str()), "line " + std::to_string(i) + "\n"));
     }
-    behind::Queue(Job("NODIR/X.HPP", "NODIR/X.HPP", "x\n"));
-    const std::vector<behind::JOB> Done = behind::Take(true);
+    Behind.Queue(Job("NODIR/X.HPP", "NODIR/X.HPP", "x\n"));
+    const std::vector<JOB> Done = Behind.Take(true);
     ASSERT_EQ(Done.size(), 201u);
     for (int i = 0; i < 200; ++i) {
         const std::string sName = "F" + std::to_string(i) + ".HPP";
@@ -38,22 +38,38 @@ TEST(Behind, JobsAreTakenInTheOrderQueuedAsTheyAreDone) {
     EXPECT_FALSE(Done[200].bMade);
     EXPECT_EQ(Done[200].iErrno, ENOENT);
     EXPECT_EQ(Done[200].sText, "x\n"); // kept for making the file another way
-    EXPECT_TRUE(behind::Take(true).empty());
+    EXPECT_TRUE(Behind.Take(true).empty());
 }
 
 TEST(Behind, TakingUpToAJobWaitsForItAndThoseBefore) {
     testutil::TempDir dir;
+    BEHIND Behind;
     for (const char* sz : {"A.HPP", "B.HPP", "C.HPP"})
-        behind::Queue(Job(sz, dos::NewTarget(sz), "x\n"));
-    std::vector<behind::JOB> Done =
-        behind::Take(false, [](const behind::JOB& j) { return j.sName == "B.HPP"; });
+        Behind.Queue(Job(sz, dos::NewTarget(sz), "x\n"));
+    std::vector<JOB> Done = Behind.Take(false, [](const JOB& j) { return j.sName == "B.HPP"; });
     ASSERT_GE(Done.size(), 2u);
     EXPECT_EQ(Done[0].sName, "A.HPP");
     EXPECT_EQ(Done[1].sName, "B.HPP");
     EXPECT_TRUE(testutil::Exists(dir / "B.HPP"));
     const size_t iTaken = Done.size();
-    Done = behind::Take(true);
+    Done = Behind.Take(true);
     EXPECT_EQ(iTaken + Done.size(), 3u);
+}
+
+// Each run has its queue: jobs of runs side by side never mix, and a run that ends with jobs
+// queued makes them before it goes.
+TEST(Behind, EachRunTakesItsOwnJobs) {
+    testutil::TempDir dir;
+    {
+        BEHIND a, b;
+        a.Queue(Job("A.HPP", dos::NewTarget("A.HPP"), "a\n"));
+        b.Queue(Job("B.HPP", dos::NewTarget("B.HPP"), "b\n"));
+        b.Queue(Job("C.HPP", dos::NewTarget("C.HPP"), "c\n"));
+        const std::vector<JOB> Done = a.Take(true);
+        ASSERT_EQ(Done.size(), 1u);
+        EXPECT_EQ(Done[0].sName, "A.HPP");
+    }
+    EXPECT_EQ(testutil::ReadFile(dir / "C.HPP"), "c\r\n");
 }
 
 TEST(Behind, ANewFileIsMadeWholeOrNotAtAll) {

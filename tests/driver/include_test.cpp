@@ -16,18 +16,17 @@ namespace fs = std::filesystem;
 
 class IncludeTest : public ::testing::Test {
   protected:
-    void SetUp() override { dos::ResetTmpnam(); }
-
     // The include-path file of the first INCLUDE made after SetUp.
     std::string DataFile() const { return dir / "TMP1.$$$"; }
 
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+    testutil::RunParts Run;
 };
 
 TEST_F(IncludeTest, WorkingFileLivesAsLongAsTheList) {
     {
-        INCLUDE Include;
+        INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
         EXPECT_TRUE(testutil::Exists(DataFile()));
         EXPECT_EQ(testutil::ReadFile(DataFile()), "");
     }
@@ -39,14 +38,14 @@ TEST_F(IncludeTest, WithoutTmpTheWorkingFileLiesInTheCurrentDirectory) {
     fs::create_directory(dir / "cwd");
     fs::current_path(dir / "cwd");
     {
-        INCLUDE Include;
+        INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
         EXPECT_TRUE(testutil::Exists(dir / "cwd/TMP1.$$$"));
     }
     EXPECT_FALSE(testutil::Exists(dir / "cwd/TMP1.$$$"));
 }
 
 TEST_F(IncludeTest, SendPathInfAddsTheSeparatorOnlyWhereMissing) {
-    INCLUDE Include;
+    INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
     EXPECT_EQ(Include.SendPathInf("C:\\INC"), 0);
     EXPECT_EQ(Include.SendPathInf("D:\\LIB\\JHP\\"), 0);
     EXPECT_EQ(Include.SendPathInf("../inc/"), 0);
@@ -60,7 +59,7 @@ TEST_F(IncludeTest, LongDirectoriesAreKeptWholeAndOverLongOnesRefused) {
     const std::string sLong = std::string(200, 'd') + "/" + std::string(99, 'd');
     fs::create_directories(dir / sLong);
     testutil::WriteFile(dir / (sLong + "/H.JHP"), "");
-    INCLUDE Include;
+    INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
     EXPECT_EQ(Include.SendPathInf(std::string(PATHBUF - 2, 'x').c_str()), -1);
     EXPECT_EQ(Include.SendPathInf(std::string(PATHBUF - 3, 'x').c_str()), 0);
     EXPECT_EQ(Include.SendPathInf(sLong.c_str()), 0);
@@ -82,7 +81,7 @@ TEST_F(IncludeTest, SearchOrderIsTheNameAsWrittenThenTheDirectoriesInOrder) {
     fs::create_directory(dir / "a/H3.JHP"); // a directory is never a header
     testutil::WriteFile(dir / "c/H3.JHP", "");
     testutil::WriteFile(dir / "c/H4.JHP", "");
-    INCLUDE Include;
+    INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
     char szFullPath[PATHBUF];
     EXPECT_EQ(Include.GetFullPath(szFullPath, "H2.JHP"), -1); // nothing recorded yet
     Include.SendPathInf("a");
@@ -107,18 +106,18 @@ TEST_F(IncludeTest, SearchOrderIsTheNameAsWrittenThenTheDirectoriesInOrder) {
 
 TEST_F(IncludeTest, AMissingWorkingFileIsReportedAndFindsNothing) {
     testutil::WriteFile(dir / "H.JHP", "");
-    INCLUDE Include;
+    INCLUDE Include{Run.Msg.Diag, Run.NewFile()};
     std::remove(DataFile().c_str());
     char szFullPath[PATHBUF] = {};
-    testutil::StdoutCapture out;
+    testutil::Capture out(Run.Msg);
     EXPECT_EQ(Include.GetFullPath(szFullPath, "H.JHP"), -1);
     EXPECT_EQ(out.Stop(), "Include Path File Open Err " + DataFile() + "\n");
 }
 
 TEST_F(IncludeTest, AnUnusableTmpIsReportedAtConstruction) {
     testutil::EnvVar badTmp("TMP", (dir.Path() + "/none/").c_str());
-    testutil::StdoutCapture out;
-    { INCLUDE Include; }
+    testutil::Capture out(Run.Msg);
+    { INCLUDE Include{Run.Msg.Diag, Run.NewFile()}; }
     EXPECT_EQ(out.Stop(), "Include Path File Open Err " + dir.Path() + "/none/TMP1.$$$\n");
 }
 

@@ -58,9 +58,9 @@ class NameMapTest : public ::testing::Test {
     // Both dictionaries as a run leaves them (files TMP1.$$$ and TMP2.$$$): the configuration's
     // records, then the declared ones; iKataConst and iHensuConst count the configuration's.
     void Fill() {
-        dos::ResetTmpnam();
-        pKata = std::make_unique<JC_DIC>();
-        pHensu = std::make_unique<JC_DIC>();
+        Run.Names = dos::TMPNAMES();
+        pKata = std::make_unique<JC_DIC>(Run.DicFiles, Run.NewFile());
+        pHensu = std::make_unique<JC_DIC>(Run.DicFiles, Run.NewFile());
         JC_DIC& Kata = *pKata;
         JC_DIC& Hensu = *pHensu;
         testutil::WriteFile(dir / "JP_KATA.CFG", kSeisu + ",int\r\n\r\n" + kMoji +
@@ -82,6 +82,7 @@ class NameMapTest : public ::testing::Test {
 
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
+    testutil::RunParts Run;
     std::unique_ptr<JC_DIC> pKata;
     std::unique_ptr<JC_DIC> pHensu;
     int iKataConst = 0;
@@ -90,7 +91,7 @@ class NameMapTest : public ::testing::Test {
 
 TEST_F(NameMapTest, EveryPairInRecordOrderWithKindAndPlace) {
     Fill();
-    testutil::StdoutCapture out;
+    testutil::Capture out(Run.Msg);
     ASSERT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst), 0);
     EXPECT_EQ(out.Stop(), "");
     EXPECT_EQ(testutil::ReadFile(dir / "app.map"),
@@ -125,11 +126,11 @@ TEST_F(NameMapTest, TheFilterReadsTheWrittenMap) {
 // Names read from files in another charset hold codes of the run's table: the map shows the
 // characters of those files again, and any other code of the area as CP932 reads it.
 TEST_F(NameMapTest, CodesOfTheRunsTableAsTheCharactersTheyStandFor) {
-    dos::ResetTmpnam();
+    Run.Names = dos::TMPNAMES();
     testutil::CHARSETRUN Utf8("utf-8");
     testutil::WriteFile(dir / "JP_KATA.CFG", u8"𠮷,Yoshi\r\n");
-    JC_DIC Kata;
-    JC_DIC Hensu;
+    JC_DIC Kata{Run.DicFiles, Run.NewFile()};
+    JC_DIC Hensu{Run.DicFiles, Run.NewFile()};
     ASSERT_EQ(Kata.ReadConstData((dir / "JP_KATA.CFG").c_str(), &Utf8.Charset), 0);
     const int iSmile = Utf8.Gaiji.SendChar(0x1F600);
     const std::string sSmile = {static_cast<char>(iSmile >> 8), static_cast<char>(iSmile)};
@@ -147,14 +148,14 @@ TEST_F(NameMapTest, CodesOfTheRunsTableAsTheCharactersTheyStandFor) {
 TEST_F(NameMapTest, AFailedWriteLeavesThePreviousMap) {
     Fill();
     {
-        testutil::StdoutCapture out;
+        testutil::Capture out(Run.Msg);
         EXPECT_EQ(WriteNameMap("none/app.map", *pKata, iKataConst, *pHensu, iHensuConst), -1);
         EXPECT_EQ(out.Stop(), "Name Map Write Err none/app.map\n");
     }
     testutil::WriteFile(dir / "app.map", "old");
     // A dictionary whose file is gone can't be read to its end: no map rather than half one.
     std::filesystem::remove(dir / "TMP1.$$$");
-    testutil::StdoutCapture out;
+    testutil::Capture out(Run.Msg);
     EXPECT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst), -1);
     EXPECT_EQ(out.Stop(),
               "Dic File Open Err 5 " + dir.Path() + "/TMP1.$$$\nName Map Write Err app.map\n");

@@ -6,18 +6,16 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 #include "dictionary/dic.h"
-#include "driver/include.h"
+#include "driver/run.h"
 #include "driver/runfiles.h"
 #include "foundation/buflen.h"
-#include "foundation/dosmisc.h"
-#include "message/runstat.h"
 #include "testutil.h"
-#include "words/strword.h"
 
 namespace {
 
@@ -64,193 +62,53 @@ void SetMtime(const std::string& path, time_t t, long iNsec = 0) {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, 0), 0);
 }
 
-// A run's objects over a temporary directory that is also TMP, with a type dictionary that
-// knows 整数 and the delimiters of the shipped configuration.
+// A run over a temporary directory that is also TMP, with a type dictionary that knows 整数 and
+// the delimiters of the shipped configuration.
 class DriverTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(testutil::LoadKugiri(dir));
+    void SetUp() override { NewRun(true); }
+
+    // A run of its own, its type dictionary holding 整数 when bKata.
+    void NewRun(bool bKata) {
+        npRun.reset();
+        npRun = std::make_unique<RUN>(Opt, dir.Path() + "/", Msg.Diag);
+        ASSERT_TRUE(testutil::LoadKugiri(dir, npRun->Rules.Kugiri));
         testutil::WriteFile(dir / "KATA.CFG", Dos(kSeisu + ",int\n"));
-        ASSERT_EQ(KataDic.ReadConstData((dir / "KATA.CFG").c_str()), 0);
+        if (bKata) {
+            ASSERT_EQ(KataDic().ReadConstData((dir / "KATA.CFG").c_str()), 0);
+        }
     }
 
-    // SourceFile on szFile with its standard output.
-    // Each call is a run of its own, as far as what it read and what failed go.
+    // SourceFile on szFile with its messages.
+    // Each call is a run of its own, as far as what it read goes.
     int Run(const char* szFile, std::string& sOut) {
-        RunFilesReset();
-        RunStatReset();
-        testutil::StdoutCapture out;
-        const int iResult = SourceFile(szFile, "sovra", KataDic, HensuDic, Include);
+        npRun->Files = RUNFILES();
+        npRun->Memo.Forget();
+        testutil::Capture out(Msg);
+        const int iResult = SourceFile(*npRun, szFile);
         sOut = out.Stop();
         return iResult;
     }
 
     int Include1(const std::string& sActive, std::string& sOut) {
-        testutil::StdoutCapture out;
-        const int iResult =
-            IncludeLineProc(Include, sActive.c_str(), "MAIN.JCP", 7, "sovra", KataDic, HensuDic);
+        npRun->Memo.Forget();
+        testutil::Capture out(Msg);
+        const int iResult = IncludeLineProc(*npRun, sActive.c_str(), "MAIN.JCP", 7);
         sOut = out.Stop();
         return iResult;
     }
 
-    std::string RedoDB() const { return testutil::ReadFile(dir / "redoinc.tmp"); }
+    JC_DIC& KataDic() { return npRun->KataDic; }
+    JC_DIC& HensuDic() { return npRun->HensuDic; }
+    std::string RedoDBName() const { return npRun->WorkDir.GetPrefix() + "redoinc.tmp"; }
+    std::string RedoDB() const { return testutil::ReadFile(RedoDBName()); }
 
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
-    JC_DIC KataDic;
-    JC_DIC HensuDic;
-    INCLUDE Include;
+    RUNOPT Opt;
+    testutil::Messages Msg;
+    std::unique_ptr<RUN> npRun;
 };
-
-TEST(JcpName2CppNameTest, OutputNames) {
-    struct Case {
-        const char* szFile;
-        int result;
-        const char* szCppFile;
-    } cases[] = {
-        {"TEST.JCP", 0, "TEST.CPP"},
-        {"C:\\SRC\\MAIN.JCP", 0, "C:\\SRC\\MAIN.CPP"},
-        {"UTIL.JHP", 0, "UTIL.HPP"},
-        {"util.jhp", 0, "util.HPP"},
-        {"util.Jhp", 0, "util.HPP"},
-        {"NOTES.TXT", 0, "NOTES.CPP"},
-        {"a.b.jhp", 0, "a.HPP"}, // cut at the first '.' of the name
-        {"../SRC/MAIN.JCP", 0, "../SRC/MAIN.CPP"},
-        {"..\\INC\\UTIL.JHP", 0, "..\\INC\\UTIL.HPP"},
-        {"C:\\V1.0\\MAIN.JCP", 0, "C:\\V1.0\\MAIN.CPP"},
-        {"./main.jcp", 0, "./main.CPP"},
-        {"\x95\x5C.JCP", 0, "\x95\x5C.CPP"}, // 表: its trail byte is no separator
-        {"TEST", -1, ""},
-        {"C:\\V1.0\\MAIN", -1, ""},
-        {"dir.d/", -1, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szFile);
-        char szCppFile[PATHBUF] = {};
-        testutil::StdoutCapture out;
-        EXPECT_EQ(JcpName2CppName(szCppFile, c.szFile), c.result);
-        EXPECT_EQ(out.Stop(), c.result ? std::string("SourceFileName Err ") + c.szFile + "\n" : "");
-        EXPECT_STREQ(szCppFile, c.szCppFile);
-    }
-}
-
-TEST(JcpName2CppNameTest, LongNamesAreKeptWholeOrRefused) {
-    char szCppFile[PATHBUF] = {};
-    const std::string sDir(3000, 'd');
-    EXPECT_EQ(JcpName2CppName(szCppFile, (sDir + "/M.JCP").c_str()), 0);
-    EXPECT_EQ(std::string(szCppFile), sDir + "/M.CPP");
-    // The output name would not fit a path: refused rather than cut.
-    const std::string sFile = std::string(PATHBUF - 4, 'n') + ".J";
-    testutil::StdoutCapture out;
-    EXPECT_EQ(JcpName2CppName(szCppFile, sFile.c_str()), -1);
-    EXPECT_EQ(out.Stop(), "SourceFileName Err " + sFile + "\n");
-}
-
-TEST(RedoCheckTest, DatabaseNameFollowsTmp) {
-    testutil::TempDir dir;
-    struct Case {
-        const char* szTmp;
-        std::string sName;
-    } cases[] = {
-        {"C:\\TMP\\", "C:\\TMP\\redoinc.tmp"},
-        {"C:\\TMP", "C:\\TMPredoinc.tmp"}, // no separator is inserted
-        {"/tmp/x/", "/tmp/x/redoinc.tmp"},
-        {nullptr, "redoinc.tmp"},
-        {"", "redoinc.tmp"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.szTmp ? c.szTmp : "(unset)");
-        testutil::EnvVar tmp("TMP", c.szTmp);
-        char szName[PATHBUF];
-        std::fill(szName, szName + PATHBUF, 'z');
-        GetRedoCheckDBName(szName);
-        EXPECT_EQ(szName, c.sName);
-        EXPECT_EQ(szName[PATHBUF - 1], '\0');
-    }
-    const std::string sLongTmp(PATHBUF - 12, 't');
-    testutil::EnvVar tmp("TMP", sLongTmp.c_str());
-    char szName[PATHBUF];
-    GetRedoCheckDBName(szName);
-    EXPECT_EQ(std::string(szName), sLongTmp + "redoinc.tmp");
-    testutil::EnvVar tooLong("TMP", (sLongTmp + "t").c_str());
-    GetRedoCheckDBName(szName);
-    EXPECT_STREQ(szName, ""); // no database rather than one under a cut name
-}
-
-TEST(RedoCheckTest, EachNameIsRecordedOnceInOrderOfFirstMention) {
-    testutil::TempDir dir;
-    testutil::EnvVar tmp("TMP", (dir.Path() + "/").c_str());
-    const std::string sLong(300, 'L');           // longer than a line
-    const std::string sLonger(PATHBUF - 1, 'M'); // the longest name a path holds
-    struct Case {
-        std::string sName;
-        int result;
-    } cases[] = {
-        {"A.JHP", 0}, {"B.H", 0},       {"A.JHP", 1}, {"a.jhp", 0}, // letter case counts
-        {sLong, 0},   {sLong + "x", 0}, {sLong, 1},   {sLonger, 0},
-        {sLonger, 1}, {"B.H", 1},       {"A.JH", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.sName.substr(0, 20));
-        EXPECT_EQ(CheckRedo(c.sName.c_str()), c.result);
-    }
-    EXPECT_EQ(testutil::ReadFile(dir / "redoinc.tmp"),
-              Dos("A.JHP\nB.H\na.jhp\n" + sLong + "\n" + sLong + "x\n" + sLonger + "\nA.JH\n"));
-}
-
-TEST(RedoCheckTest, NamesThatCanNotBeRecordedArePassedOver) {
-    testutil::TempDir dir;
-    {
-        // A name no record holds whole.
-        testutil::EnvVar tmp("TMP", (dir.Path() + "/").c_str());
-        EXPECT_EQ(CheckRedo(std::string(PATHBUF, 'N').c_str()), 1);
-        EXPECT_FALSE(testutil::Exists(dir / "redoinc.tmp"));
-    }
-    {
-        // A database that can't be created: passing over keeps include cycles finite.
-        testutil::EnvVar tmp("TMP", (dir.Path() + "/none/").c_str());
-        EXPECT_EQ(CheckRedo("A.JHP"), 1);
-        EXPECT_EQ(CheckRedo("A.JHP"), 1);
-    }
-    {
-        testutil::EnvVar tmp("TMP", std::string(PATHBUF, 't').c_str());
-        EXPECT_EQ(CheckRedo("A.JHP"), 1);
-    }
-}
-
-TEST(RedoCheckTest, WithoutTmpTheDatabaseLiesInTheCurrentDirectory) {
-    testutil::TempDir dir;
-    testutil::EnvVar tmp("TMP", nullptr);
-    EXPECT_EQ(CheckRedo("A.JHP"), 0);
-    EXPECT_EQ(testutil::ReadFile(dir / "redoinc.tmp"), "A.JHP\r\n");
-}
-
-// The answers follow the database as it is, also when it changed behind the run's back.
-TEST(RedoCheckTest, AnswersFollowTheDatabaseAsItIsNow) {
-    testutil::TempDir dir;
-    testutil::EnvVar tmp("TMP", (dir.Path() + "/").c_str());
-    const std::string sDB = dir / "redoinc.tmp";
-    EXPECT_EQ(CheckRedo("A"), 0);
-    EXPECT_EQ(CheckRedo("A"), 1);
-    std::remove(sDB.c_str());
-    EXPECT_EQ(CheckRedo("A"), 0);
-    testutil::WriteFile(sDB, "B\r\nCC\r\n");
-    EXPECT_EQ(CheckRedo("CC"), 1);
-    EXPECT_EQ(CheckRedo("A"), 0);
-    EXPECT_EQ(CheckRedo("A"), 1);
-    EXPECT_EQ(testutil::ReadFile(sDB), "B\r\nCC\r\nA\r\n");
-    // A last record without its line end takes the next name in, and a Ctrl-Z hides what
-    // follows it: names are found as the file reads.
-    testutil::WriteFile(sDB, "X");
-    EXPECT_EQ(CheckRedo("Y"), 0); // recorded as part of XY
-    EXPECT_EQ(CheckRedo("Y"), 0);
-    EXPECT_EQ(CheckRedo("Y"), 1);
-    EXPECT_EQ(testutil::ReadFile(sDB), "XY\r\nY\r\n");
-    testutil::WriteFile(sDB, "P\r\n\x1A");
-    EXPECT_EQ(CheckRedo("Q"), 0);
-    EXPECT_EQ(CheckRedo("Q"), 0);
-    EXPECT_EQ(CheckRedo("P"), 1);
-}
 
 TEST_F(DriverTest, PassesFillTheDictionariesAndTheOutputPassTranslates) {
     testutil::WriteFile(dir / "MAIN.JCP", Dos(Decl(kTen, "POINT") + "};\n" + kSeisu + " " + kKosu +
@@ -272,11 +130,11 @@ TEST_F(DriverTest, PassesFillTheDictionariesAndTheOutputPassTranslates) {
                   "\n"
                   "// " +
                   kMiteigi + "\n" + kMiteigi + " = 0;\n")); // the last line gets its line end
-    EXPECT_EQ(testutil::Records(KataDic),
+    EXPECT_EQ(testutil::Records(KataDic()),
               (std::vector<std::string>{kSeisu + ",int\n", kTen + ",POINT,MAIN.JCP(1)\n"}));
-    EXPECT_EQ(testutil::Records(HensuDic),
+    EXPECT_EQ(testutil::Records(HensuDic()),
               (std::vector<std::string>{kKosu + ",Count,MAIN.JCP(3)\n"}));
-    EXPECT_FALSE(testutil::Exists(dir / "redoinc.tmp")); // the main source is never recorded
+    EXPECT_FALSE(testutil::Exists(RedoDBName())); // the main source is never recorded
 }
 
 TEST_F(DriverTest, OutputIsLeftAloneOnlyWhenStrictlyNewerToTheNanosecond) {
@@ -349,7 +207,7 @@ TEST_F(DriverTest, FailuresBeforeAnyPass) {
     testutil::WriteFile(dir / "TEST", "struct " + kTen + " POINT {\r\n");
     EXPECT_EQ(Run("TEST", sOut), -1);
     EXPECT_EQ(sOut, "SourceFileName Err TEST\n");
-    EXPECT_EQ(KataDic.GetEntrySum(), 1); // no pass ran
+    EXPECT_EQ(KataDic().GetEntrySum(), 1); // no pass ran
     EXPECT_FALSE(testutil::Exists(dir / "NONE.CPP"));
 }
 
@@ -363,11 +221,11 @@ TEST_F(DriverTest, HeadersGoThroughAllPassesAtTheirIncludeLine) {
     EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
     EXPECT_EQ(sOut, "searching UTIL.JHP\nsearching MAIN.JCP\n");
     EXPECT_EQ(
-        testutil::Records(KataDic),
+        testutil::Records(KataDic()),
         (std::vector<std::string>{kSeisu + ",int\n", kTen + ",POINT,MAIN.JCP(1)\n",
                                   kKata + ",TYPE,UTIL.JHP(1)\n", kSen + ",LINE,MAIN.JCP(3)\n"}));
     EXPECT_EQ(
-        testutil::Records(HensuDic),
+        testutil::Records(HensuDic()),
         (std::vector<std::string>{kAtai + ",Value,UTIL.JHP(2)\n", kKosu + ",Count,MAIN.JCP(4)\n"}));
     EXPECT_EQ(testutil::ReadFile(dir / "UTIL.HPP"),
               Dos(DeclOut("TYPE") + "int Value;" + std::string(31, ' ') + "//  " + kAtai + "\n"));
@@ -393,13 +251,11 @@ TEST_F(DriverTest, WhichLinesAreIncludeLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sLine);
-        JC_DIC Kata;
-        JC_DIC Hensu;
+        NewRun(false);
         testutil::WriteFile(dir / "MAIN.JCP", c.sLine + "\r\n");
-        testutil::StdoutCapture out;
-        SourceFile("MAIN.JCP", "sovra", Kata, Hensu, Include);
-        out.Stop();
-        const bool bTypeAdded = Kata.GetEntrySum() == 1;
+        std::string sOut;
+        Run("MAIN.JCP", sOut);
+        const bool bTypeAdded = KataDic().GetEntrySum() == 1;
         const bool bCommentOnly = c.sLine[0] == '/';
         EXPECT_EQ(bTypeAdded, !c.bInclude && !bCommentOnly);
     }
@@ -421,7 +277,7 @@ TEST_F(DriverTest, TheTypePassGoesOnRightAfterTheIncludeLine) {
     std::string sOut;
     Run("MAIN.JCP", sOut);
     EXPECT_EQ(sOut, "searching U1.JHP\nsearching U2.JHP\nsearching MAIN.JCP\n");
-    EXPECT_EQ(testutil::Records(KataDic),
+    EXPECT_EQ(testutil::Records(KataDic()),
               (std::vector<std::string>{kSeisu + ",int\n", kTen + ",A,MAIN.JCP(1)\n",
                                         kSen + ",B,MAIN.JCP(4)\n", kKata + ",C,MAIN.JCP(6)\n"}));
 }
@@ -495,8 +351,8 @@ TEST_F(DriverTest, EveryKindOfLineEndEndsALine) {
     EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
     EXPECT_EQ(sOut, "searching inc/U.JHP\nsearching MAIN.JCP\nMAIN.JCP(5):undefined symbol " +
                         kMiteigi + "\n");
-    EXPECT_EQ(testutil::Records(KataDic)[1], kTen + ",P,MAIN.JCP(3)\n");
-    EXPECT_EQ(testutil::Records(HensuDic), (std::vector<std::string>{"a,A,MAIN.JCP(4)\n"}));
+    EXPECT_EQ(testutil::Records(KataDic())[1], kTen + ",P,MAIN.JCP(3)\n");
+    EXPECT_EQ(testutil::Records(HensuDic()), (std::vector<std::string>{"a,A,MAIN.JCP(4)\n"}));
     EXPECT_EQ(testutil::ReadFile(dir / "MAIN.CPP"),
               "//INCLUDE=inc\r#include \"u.hpp\"\r" + sDeclOut + "\r\nP a;" + std::string(37, ' ') +
                   "//  \r\n" + kMiteigi + ";\ra;\r");
@@ -539,7 +395,7 @@ TEST_F(DriverTest, FullWidthIncludeLineNamesTheSameHeader) {
     EXPECT_EQ(RedoDB(), "UTIL.JHP\r\n");
     EXPECT_EQ(Include1("#include \"UTIL.JHP\"", sOut), 0);
     EXPECT_EQ(sOut, "");
-    EXPECT_EQ(KataDic.GetEntrySum(), 2);
+    EXPECT_EQ(KataDic().GetEntrySum(), 2);
 }
 
 TEST_F(DriverTest, LongActiveBlocksAndNamesAreHandledWhole) {
@@ -571,7 +427,7 @@ TEST_F(DriverTest, HeadersAreFoundThroughRecordedDirectories) {
     EXPECT_EQ(Run("MAIN.JCP", sOut), 0);
     EXPECT_EQ(sOut, "searching inc/U.JHP\nsearching MAIN.JCP\n");
     EXPECT_EQ(testutil::ReadFile(dir / "inc/U.HPP"), Dos(DeclOut("T")));
-    EXPECT_EQ(testutil::Records(KataDic)[1], kKata + ",T,inc/U.JHP(1)\n");
+    EXPECT_EQ(testutil::Records(KataDic())[1], kKata + ",T,inc/U.JHP(1)\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -46,7 +47,7 @@ TEST(WorkDir, MadeWhereTmpPutsTheWorkingFilesAndRemovedWithAllInIt) {
         {
             WORKDIR WorkDir;
             ASSERT_TRUE(WorkDir.IsMade());
-            sPrefix = WorkPrefix();
+            sPrefix = WorkDir.GetPrefix();
             const std::string sDir = sPrefix.substr(0, sPrefix.size() - c.sName.size());
             EXPECT_EQ(sDir.substr(0, c.sPlace.size()), c.sPlace);
             EXPECT_EQ(sDir.size(), c.sPlace.size() + 13);
@@ -60,8 +61,25 @@ TEST(WorkDir, MadeWhereTmpPutsTheWorkingFilesAndRemovedWithAllInIt) {
         EXPECT_TRUE(Entries(c.sListed).size() <= 1u); // only Work itself in "."
         for (const std::string& s : Entries(c.sListed))
             EXPECT_EQ(s.find("sovra-"), std::string::npos) << s;
-        EXPECT_EQ(WorkPrefix(), std::string(c.szTmp ? c.szTmp : ""));
     }
+}
+
+// Runs side by side each have a directory of their own, with working files named from
+// TMP1.$$$ on, and each goes with its own WORKDIR.
+TEST(WorkDir, RunsAtOnceHaveADirectoryEach) {
+    TempDir tmp;
+    EnvVar env("TMP", nullptr);
+    auto a = std::make_unique<WORKDIR>();
+    auto b = std::make_unique<WORKDIR>();
+    ASSERT_TRUE(a->IsMade() && b->IsMade());
+    EXPECT_NE(a->GetPrefix(), b->GetPrefix());
+    EXPECT_EQ(a->NewFile(), a->GetPrefix() + "TMP1.$$$");
+    EXPECT_EQ(b->NewFile(), b->GetPrefix() + "TMP1.$$$");
+    EXPECT_EQ(a->NewFile(), a->GetPrefix() + "TMP2.$$$");
+    a.reset();
+    EXPECT_EQ(Entries(".").size(), 1u) << "b's directory stays";
+    b.reset();
+    EXPECT_TRUE(Entries(".").empty());
 }
 
 TEST(WorkDir, WhereItCanNotBeMadeThePrefixOpensNothing) {
@@ -69,7 +87,7 @@ TEST(WorkDir, WhereItCanNotBeMadeThePrefixOpensNothing) {
     EnvVar env("TMP", "none/pre");
     WORKDIR WorkDir;
     EXPECT_FALSE(WorkDir.IsMade());
-    EXPECT_EQ(std::string(WorkPrefix()), "none/sovra-XXXXXX/pre");
+    EXPECT_EQ(WorkDir.GetPrefix(), "none/sovra-XXXXXX/pre");
 }
 
 } // namespace

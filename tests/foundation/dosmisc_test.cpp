@@ -22,16 +22,16 @@ using testutil::WriteFile;
 
 TEST(DosMisc, TmpnamCountsAndSkipsExistingNames) {
     TempDir tmp;
-    dos::ResetTmpnam();
-    char* szFirst = dos::tmpnam(nullptr);
+    dos::TMPNAMES Names;
+    char* szFirst = Names.tmpnam(nullptr);
     EXPECT_STREQ(szFirst, "TMP1.$$$");
-    EXPECT_STREQ(dos::tmpnam(nullptr), "TMP2.$$$");
-    EXPECT_EQ(dos::tmpnam(nullptr), szFirst); // one static buffer
+    EXPECT_STREQ(Names.tmpnam(nullptr), "TMP2.$$$");
+    EXPECT_EQ(Names.tmpnam(nullptr), szFirst); // one buffer for each run
     WriteFile("TMP4.$$$", "");
     WriteFile("tmp5.$$$", ""); // another letter case names the same file
-    EXPECT_STREQ(dos::tmpnam(nullptr), "TMP6.$$$");
-    dos::ResetTmpnam();
-    EXPECT_STREQ(dos::tmpnam(nullptr), "TMP1.$$$");
+    EXPECT_STREQ(Names.tmpnam(nullptr), "TMP6.$$$");
+    dos::TMPNAMES Other;
+    EXPECT_STREQ(Other.tmpnam(nullptr), "TMP1.$$$") << "another run starts afresh";
 }
 
 TEST(DosMisc, GetenvIsExact) {

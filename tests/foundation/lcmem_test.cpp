@@ -93,16 +93,15 @@ bool SameRecords(std::vector<Rec> a, std::vector<Rec> b) {
     return a == b;
 }
 
-// The name the next run file would get: tells how many were made since ResetTmpnam.
-std::string NextTmpName() {
-    return dos::tmpnam(nullptr);
-}
-
 class LcmemTest : public ::testing::Test {
   protected:
-    // The prefix is class-wide: every test gives it back by destroying its arrays, so the
-    // next SendDirectry is accepted.
-    void Start(const std::string& sPrefix) { ASSERT_EQ(LCMEM().SendDirectry(sPrefix.c_str()), 0); }
+    // The prefix is shared by the arrays: every test gives it back by destroying its arrays, so
+    // the next SendDirectry is accepted.
+    void Start(const std::string& sPrefix) {
+        ASSERT_EQ(LCMEM(Shared).SendDirectry(sPrefix.c_str()), 0);
+    }
+    // The name the next run file would get: tells how many were made since Names began.
+    std::string NextTmpName() { return Names.tmpnam(nullptr); }
     void Start() { Start(Prefix()); }
     std::string Prefix() const { return dir.Path() + "/"; }
     std::string WorkFile() const { return dir / "SysLCMEM.Tmp"; }
@@ -111,15 +110,19 @@ class LcmemTest : public ::testing::Test {
 
     testutil::TempDir dir;
     testutil::EnvVar sysErr{"SYSERR", (dir / kLog).c_str()};
+    dos::TMPNAMES Names;
+    LCFILE Shared{Names};
 };
 
 TEST(LcmemFile, WithoutPrefixTheWorkingFileLiesInTheCurrentDirectory) {
     testutil::TempDir dir;
+    dos::TMPNAMES Names;
+    LCFILE Shared(Names);
     {
-        LCMEM a;
+        LCMEM a(Shared);
         EXPECT_EQ(a.SendSize(kRecLen, 2), 86u);
         EXPECT_EQ(testutil::ReadFile("SysLCMEM.Tmp"), std::string(86, '\0'));
-        { LCMEM unsized; }
+        { LCMEM unsized(Shared); }
         EXPECT_TRUE(testutil::Exists("SysLCMEM.Tmp")) << "an unsized array holds no region";
     }
     EXPECT_FALSE(testutil::Exists("SysLCMEM.Tmp")) << "the last holder removes the file";
@@ -128,7 +131,7 @@ TEST(LcmemFile, WithoutPrefixTheWorkingFileLiesInTheCurrentDirectory) {
 TEST_F(LcmemTest, RegionsLieOneAfterAnother) {
     Start();
     {
-        LCMEM a, b;
+        LCMEM a(Shared), b(Shared);
         EXPECT_EQ(a.SendSize(kRecLen, 10), 430u);
         EXPECT_EQ(b.SendSize(kRecLen, 5), 215u);
         EXPECT_EQ(testutil::ReadFile(WorkFile()), std::string(645, '\0'));
@@ -144,7 +147,7 @@ TEST_F(LcmemTest, RegionsLieOneAfterAnother) {
         EXPECT_EQ(r, Rec(kRecLen, '\0')) << "a record never written reads as zeros";
 
         // Sizing a third array closes the shared stream, so the file shows every write.
-        LCMEM c;
+        LCMEM c(Shared);
         EXPECT_EQ(c.SendSize(kRecLen, 1), 43u);
         std::string sFile = testutil::ReadFile(WorkFile());
         ASSERT_EQ(sFile.size(), 688u);
@@ -165,7 +168,7 @@ TEST_F(LcmemTest, OutOfRangeAccessIsReportedAndTouchesNothing) {
         int iReport;
     };
     const Case kCases[] = {{false, 5, 160}, {false, -1, 160}, {true, 5, 132}, {true, -1, 132}};
-    LCMEM a;
+    LCMEM a(Shared);
     ASSERT_EQ(a.SendSize(kRecLen, 5), 215u);
     for (const Case& c : kCases) {
         ClearLog();
@@ -194,7 +197,7 @@ TEST_F(LcmemTest, WorkingFileDeletedBehindTheBackDisablesTheArray) {
     for (const Case& c : kCases) {
         Start();
         ClearLog();
-        LCMEM a;
+        LCMEM a(Shared);
         ASSERT_EQ(a.SendSize(kRecLen, 1000), 43000u);
         ASSERT_EQ(std::remove(WorkFile().c_str()), 0);
         Rec r = Filled('x');
@@ -209,7 +212,7 @@ TEST_F(LcmemTest, WorkingFileDeletedBehindTheBackDisablesTheArray) {
 
 TEST_F(LcmemTest, ShortReadZeroFillsButKeepsTheArray) {
     Start();
-    LCMEM a;
+    LCMEM a(Shared);
     ASSERT_EQ(a.SendSize(kRecLen, 10), 430u);
     ASSERT_EQ(truncate(WorkFile().c_str(), 5 * kRecLen + 10), 0);
     Rec r = Filled('x');
@@ -231,7 +234,7 @@ TEST_F(LcmemTest, BlocksStopWhereRecordsOneByOneWould) {
         {0, 6, 6, {}},    {2, 3, 3, {}},     {4, 5, 2, {132}},
         {6, 1, 0, {132}}, {-1, 3, 0, {132}}, {3, 0, 0, {}},
     };
-    LCMEM a;
+    LCMEM a(Shared);
     ASSERT_EQ(a.SendSize(kRecLen, 6), 6u * kRecLen);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.iFrom);
@@ -257,7 +260,7 @@ TEST_F(LcmemTest, BlocksStopWhereRecordsOneByOneWould) {
 // whole, zeros where nothing was read, with report 173; the records after it are untouched.
 TEST_F(LcmemTest, ShortBlockReadStopsAtTheRecordNotReadWhole) {
     Start();
-    LCMEM a;
+    LCMEM a(Shared);
     ASSERT_EQ(a.SendSize(kRecLen, 10), 430u);
     std::string sOut;
     for (int k = 0; k < 10; ++k)
@@ -276,7 +279,7 @@ TEST_F(LcmemTest, ShortBlockReadStopsAtTheRecordNotReadWhole) {
 TEST_F(LcmemTest, StreamStaysOpenAndSurvivesCloseAll) {
     Start();
     {
-        LCMEM a;
+        LCMEM a(Shared);
         ASSERT_EQ(a.SendSize(kRecLen, 3), 129u);
         ASSERT_EQ(a.SendData(2, Filled('q').data()), 0);
         ASSERT_EQ(a.SendData(1, Filled('p').data()), 0);
@@ -291,15 +294,15 @@ TEST_F(LcmemTest, StreamStaysOpenAndSurvivesCloseAll) {
 
 TEST_F(LcmemTest, LongPrefixIsKeptWholeForWorkingAndRunFiles) {
     // Refused whole, and nothing set, when the working file's name would not fit after it.
-    EXPECT_EQ(LCMEM().SendDirectry(std::string(PATHBUF - 12, 'a').c_str()), -1);
+    EXPECT_EQ(LCMEM(Shared).SendDirectry(std::string(PATHBUF - 12, 'a').c_str()), -1);
     std::string sDeep = dir / std::string(150, 'd');
     ASSERT_EQ(mkdir(sDeep.c_str(), 0700), 0);
     sDeep += "/";
     Start(sDeep);
-    EXPECT_EQ(LCMEM().SendDirectry(Prefix().c_str()), -1) << "the first prefix is kept";
-    dos::ResetTmpnam();
+    EXPECT_EQ(LCMEM(Shared).SendDirectry(Prefix().c_str()), -1) << "the first prefix is kept";
+    Names = dos::TMPNAMES();
     {
-        LCMEM a;
+        LCMEM a(Shared);
         ASSERT_EQ(a.SendSize(kRecLen, 800), 34400u);
         EXPECT_TRUE(testutil::Exists(sDeep + "SysLCMEM.Tmp"));
         std::vector<Rec> v = RandomRecords(800, 7);
@@ -326,8 +329,8 @@ TEST_F(LcmemTest, SortsOfEveryPathKeepEveryRecordInOrder) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.n);
         Start();
-        dos::ResetTmpnam();
-        LCMEM a;
+        Names = dos::TMPNAMES();
+        LCMEM a(Shared);
         ASSERT_EQ(a.SendSize(kRecLen, c.n), uint32_t(c.n * kRecLen));
         std::vector<Rec> v = RandomRecords(c.n, unsigned(c.n));
         Store(a, v);
@@ -347,8 +350,8 @@ TEST_F(LcmemTest, SortRefusesWhatItCannotDoAndLeavesTheArray) {
     for (int n : kCounts) {
         SCOPED_TRACE(n);
         Start();
-        dos::ResetTmpnam();
-        LCMEM a;
+        Names = dos::TMPNAMES();
+        LCMEM a(Shared);
         a.SendSize(kRecLen, n);
         std::vector<Rec> v = RandomRecords(n, 3);
         Store(a, v);
@@ -366,7 +369,7 @@ TEST_F(LcmemTest, SortRefusesAKeyOutsideTheRecord) {
     };
     const Case kCases[] = {{41, 3, 1, -1}, {-1, 2, 1, -1}, {0, -1, 1, -1}, {40, 0, 6, -1},
                            {39, 0, 6, 0},  {41, 0, 2, 0},  {41, 0, 3, -1}, {50, 9, 0, 0}};
-    LCMEM a;
+    LCMEM a(Shared);
     ASSERT_EQ(a.SendSize(kRecLen, 20), 860u);
     std::vector<Rec> v = RandomRecords(20, 5);
     Store(a, v);
@@ -383,8 +386,8 @@ TEST_F(LcmemTest, RunFileThatCannotBeMadeLeavesNoRunAndTheArray) {
     // A directory where the second run file is to go: it cannot be created.
     ASSERT_EQ(mkdir((sSub + "/TMP2.$$$").c_str(), 0700), 0);
     Start(sSub + "/");
-    dos::ResetTmpnam();
-    LCMEM a;
+    Names = dos::TMPNAMES();
+    LCMEM a(Shared);
     ASSERT_EQ(a.SendSize(kRecLen, 800), 34400u);
     std::vector<Rec> v = RandomRecords(800, 11);
     Store(a, v);
@@ -437,11 +440,8 @@ TEST(LcmemQS, KeyTypesAndDirections) {
         {6, 0, 0, IntRec<int32_t>(1), IntRec<int32_t>(2), 0},
     };
     for (const Case& c : kCases) {
-        QsKeyOffset = 2;
-        QsKeySize = c.iSize;
-        QsType = c.iType;
-        QsUpDown = c.iUpDown;
-        EXPECT_EQ(QS(c.a.data(), c.b.data()), c.iResult) << c.iType << " " << c.iUpDown;
+        const QSKEY Key{2, c.iSize, c.iType, c.iUpDown};
+        EXPECT_EQ(QS(Key, c.a.data(), c.b.data()), c.iResult) << c.iType << " " << c.iUpDown;
     }
 }
 
@@ -484,7 +484,7 @@ TEST_F(LcmemTest, SortFollowsKeyTypeAndDirection) {
             r[1] = char(i >> 8);
             v.push_back(r);
         }
-        LCMEM a;
+        LCMEM a(Shared);
         ASSERT_EQ(a.SendSize(8, c.n), uint32_t(8 * c.n));
         for (int i = 0; i < c.n; ++i)
             ASSERT_EQ(a.SendData(i, v[i].data()), 0);
@@ -501,7 +501,7 @@ TEST_F(LcmemTest, SortFollowsKeyTypeAndDirection) {
 
 TEST_F(LcmemTest, DescendingBytesReverseTheOrder) {
     Start();
-    LCMEM a;
+    LCMEM a(Shared);
     const std::vector<Rec> v = {Filled('b'), Filled('\x81'), Filled('a'), Filled('Z')};
     ASSERT_EQ(a.SendSize(kRecLen, 4), 172u);
     Store(a, v);
@@ -511,10 +511,6 @@ TEST_F(LcmemTest, DescendingBytesReverseTheOrder) {
     EXPECT_EQ(a.Sort(0, 41, 1, 1), 0);
     EXPECT_EQ(Load(a, 4),
               (std::vector<Rec>{Filled('Z'), Filled('a'), Filled('b'), Filled('\x81')}));
-    EXPECT_EQ(QsKeyOffset, 0);
-    EXPECT_EQ(QsKeySize, 41);
-    EXPECT_EQ(QsType, 1);
-    EXPECT_EQ(QsUpDown, 1) << "the key description stays set";
 }
 
 } // namespace

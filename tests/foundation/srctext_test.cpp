@@ -12,7 +12,6 @@
 #include "foundation/buflen.h"
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
-#include "message/runstat.h"
 #include "foundation/str00.h"
 #include "testutil.h"
 
@@ -226,8 +225,11 @@ TEST(SrcText, BytesThatDoNotConvertLeaveNoLine) {
 }
 
 // What a reader of _szFile gets through OpenTextIn, line by line; "(none)" for no stream.
-std::string ReadIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported) {
-    FILE* fp = OpenTextIn(_szFile, npCharset, bReported);
+// bReported: its bytes did not convert, at line iLine.
+std::string ReadIn(const char* _szFile, charconv::CHARSET* npCharset, bool& bReported, int& iLine) {
+    int iStatus;
+    FILE* fp = OpenTextIn(_szFile, npCharset, iStatus, iLine);
+    bReported = iStatus != 0;
     if (!fp) return "(none)";
     std::string s;
     char szLine[RECBUF];
@@ -245,46 +247,28 @@ TEST(SrcText, TextFilesOfOtherReadersInTheRunsCharset) {
     WriteFile("K.CFG", "\x90\xae\x90\x94,int\r\n\xF0\x40,x\r\n\x1A\r\n");
     WriteFile("U.CFG", u8"整数,int\r\n😀,smile\r\n");
     bool bReported = true;
-    EXPECT_EQ(ReadIn("K.CFG", nullptr, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
+    int iLine;
+    EXPECT_EQ(ReadIn("K.CFG", nullptr, bReported, iLine), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
     EXPECT_FALSE(bReported);
     {
         // Shift JIS beside converted sources: the table keeps the codes it holds.
         RUN Sjis("shift_jis");
-        EXPECT_EQ(ReadIn("K.CFG", &Sjis.Charset, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
+        EXPECT_EQ(ReadIn("K.CFG", &Sjis.Charset, bReported, iLine),
+                  "\x90\xae\x90\x94,int\n\xF0\x40,x\n");
         EXPECT_EQ(Sjis.Gaiji.GetChar(0xF040), 0xE000u);
         EXPECT_EQ(Sjis.Gaiji.SendChar(0x1F600), 0xF041) << "the next code for an emoji";
     }
     RUN Utf8("utf-8");
-    EXPECT_EQ(ReadIn("U.CFG", &Utf8.Charset, bReported), "\x90\xae\x90\x94,int\n\xF0\x40,smile\n");
+    EXPECT_EQ(ReadIn("U.CFG", &Utf8.Charset, bReported, iLine),
+              "\x90\xae\x90\x94,int\n\xF0\x40,smile\n");
     EXPECT_EQ(Utf8.Gaiji.GetChar(0xF040), 0x1F600u);
-    // A file that can't be read is the caller's to report.
-    testutil::StdoutCapture Out;
-    RunStatReset();
-    EXPECT_EQ(ReadIn("NONE.CFG", &Utf8.Charset, bReported), "(none)");
+    // Both failures are the caller's to report: a file that can't be read, and the place where
+    // a file's bytes did not convert.
+    EXPECT_EQ(ReadIn("NONE.CFG", &Utf8.Charset, bReported, iLine), "(none)");
     EXPECT_FALSE(bReported);
-    EXPECT_EQ(ReadIn("K.CFG", &Utf8.Charset, bReported), "(none)");
+    EXPECT_EQ(ReadIn("K.CFG", &Utf8.Charset, bReported, iLine), "(none)");
     EXPECT_TRUE(bReported);
-    EXPECT_EQ(Out.Stop(), "K.CFG(1):invalid UTF-8\n");
-    EXPECT_EQ(RunFailures(), RF_READ);
-    RunStatReset();
-}
-
-TEST(SrcText, WhyAFileDidNotConvert) {
-    const struct {
-        int iStatus;
-        const char* szMessage;
-    } kCases[] = {
-        {-1, "inc/a.jhp(7):invalid EUC-JP\n"},
-        {-2, "inc/a.jhp(7):more than 1880 characters without a Shift JIS form in the run\n"},
-        {-3, "inc/a.jhp(7):EUC-JP text that would not be written back as read\n"},
-    };
-    for (const auto& c : kCases) {
-        testutil::StdoutCapture Out;
-        ReportConvErr("inc/a.jhp", c.iStatus, 7, "EUC-JP");
-        EXPECT_EQ(Out.Stop(), c.szMessage);
-    }
-    EXPECT_EQ(RunFailures(), RF_READ);
-    RunStatReset();
+    EXPECT_EQ(iLine, 1);
 }
 
 } // namespace

@@ -86,7 +86,7 @@ struct J2CCASE {
 class J2CTest : public ::testing::Test {
   protected:
     J2CTest() {
-        testutil::LoadKugiri(Dir);
+        testutil::LoadKugiri(Dir, Parts.Rules.Kugiri);
         KataDic.SendData(Sj("整数").c_str(), "int", "");
         KataDic.SendData(Sj("日付型").c_str(), "DATE", "");
         KataDic.SendData(Sj("両方").c_str(), "BothT", "");
@@ -102,9 +102,11 @@ class J2CTest : public ::testing::Test {
     std::pair<std::string, std::string> Run(const std::string& sLine,
                                             JC_DIC* KataDicUsed = nullptr) {
         sOut.assign(300, 'x');
-        testutil::StdoutCapture Capture;
-        const int iResult = J2C(sLine.c_str(), sOut, szFile, iLineNum,
+        testutil::Capture Capture(Parts.Msg);
+        const int iResult = J2C(Work, sLine.c_str(), sOut, szFile, iLineNum,
                                 KataDicUsed ? KataDicUsed : &KataDic, &HensuDic);
+        Work.Reports.SendTo(Parts.Msg.Diag);
+        Work.Reports.Clear();
         const std::string sPrinted = Capture.Stop();
         EXPECT_EQ(iResult, 0);
         return {sOut, sPrinted};
@@ -121,8 +123,10 @@ class J2CTest : public ::testing::Test {
 
     testutil::TempDir Dir;
     testutil::EnvVar Tmp{"TMP", (Dir.Path() + "/").c_str()};
-    JC_DIC KataDic;
-    JC_DIC HensuDic;
+    testutil::RunParts Parts;
+    J2CWORK Work{Parts.Rules};
+    JC_DIC KataDic{Parts.DicFiles, Parts.NewFile()};
+    JC_DIC HensuDic{Parts.DicFiles, Parts.NewFile()};
     std::string sOut;
 };
 
@@ -250,7 +254,7 @@ TEST_F(J2CTest, NothingCarriesOverToTheNextLine) {
 TEST_F(J2CTest, UnreadableDictionaryCountsAsNotFound) {
     std::filesystem::create_directory(Dir / "sub");
     testutil::EnvVar SubTmp("TMP", (Dir / "sub/").c_str());
-    JC_DIC Broken;
+    JC_DIC Broken{Parts.DicFiles, Parts.NewFile()};
     std::filesystem::remove_all(Dir / "sub");
     const auto [sOut, sPrinted] = Run(Sj("個数 = 0;\n"), &Broken);
     EXPECT_EQ(sOut, "Count = 0;\n");
@@ -308,15 +312,16 @@ TEST_F(J2CTest, KeptLiteralsStandAsTheyAre) {
         vKept.push_back({c.sLine, c.sKept, c.sKeptPrinted});
     }
     Check(vDefault);
-    testutil::KeepLiterals Kept;
+    Parts.Rules.bKeepLiterals = true;
     Check(vKept);
 }
 
 // A full-width ／／ begins a comment as without the option, before a literal too; the comment
 // goes to half width as ever.
 TEST_F(J2CTest, KeptLiteralsAfterAFullWidthMarkerAreComment) {
-    ASSERT_TRUE(testutil::LoadKugiri(Dir, " ;=/\"'\r\n\x81\x40\x81\x5E\r\n")); // 　／
-    testutil::KeepLiterals Kept;
+    ASSERT_TRUE(
+        testutil::LoadKugiri(Dir, Parts.Rules.Kugiri, " ;=/\"'\r\n\x81\x40\x81\x5E\r\n")); // 　／
+    Parts.Rules.bKeepLiterals = true;
     Check({
         {Sj("個数 = 1;  ／／ \"個数　\" 注\n"), Sj("Count = 1; // \"個数 \" 注\n"), ""},
         {Sj("個数 = \"／／\";  ／／ 注\n"), Sj("Count = \"／／\"; // 注\n"), ""},

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -22,7 +20,7 @@ const std::string kMichi = "\x96\xa2\x92\x6d"; // 未知
 
 struct RESULT {
     std::vector<std::pair<int, std::string>> Lines; // what Each was given
-    std::vector<off_t> Written; // how much of sStdout stood written when it was given each
+    std::vector<size_t> Written; // how many messages were given when it was given each line
     std::string sStdout;
     bool bDone = false;
 };
@@ -30,7 +28,7 @@ struct RESULT {
 class J2CLinesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testutil::LoadKugiri(Dir));
+        ASSERT_TRUE(testutil::LoadKugiri(Dir, Parts.Rules.Kugiri));
         KataDic.SendData(kSeisu.c_str(), "int", "");
         HensuDic.SendData(kKosu.c_str(), "Count", "");
         HensuDic.SendData(kGokei.c_str(), "Total", "");
@@ -68,13 +66,11 @@ class J2CLinesTest : public ::testing::Test {
     // J2CLines with iThreads, Each stopping after line iStop (0: never).
     RESULT Run(int iThreads, int iStop = 0) {
         RESULT r;
-        testutil::StdoutCapture Capture;
-        r.bDone = J2CLines(Text, "T.JCP", KataDic, HensuDic, iThreads,
+        testutil::Capture Capture(Parts.Msg);
+        const size_t iBefore = Parts.Msg.Recorder.Recs.size();
+        r.bDone = J2CLines(Work, Parts.Msg.Diag, Text, "T.JCP", KataDic, HensuDic, iThreads,
                            [&](int iLine, std::string_view sLine) {
-                               std::fflush(stdout);
-                               struct stat st;
-                               EXPECT_EQ(fstat(STDOUT_FILENO, &st), 0);
-                               r.Written.push_back(st.st_size);
+                               r.Written.push_back(Parts.Msg.Recorder.Recs.size() - iBefore);
                                r.Lines.emplace_back(iLine, std::string(sLine));
                                return iLine != iStop;
                            });
@@ -83,8 +79,10 @@ class J2CLinesTest : public ::testing::Test {
     }
 
     testutil::TempDir Dir;
-    JC_DIC KataDic;
-    JC_DIC HensuDic;
+    testutil::RunParts Parts;
+    J2CWORK Work{Parts.Rules};
+    JC_DIC KataDic{Parts.DicFiles, Parts.NewFile()};
+    JC_DIC HensuDic{Parts.DicFiles, Parts.NewFile()};
     SRCTEXT Text;
 };
 

@@ -105,14 +105,16 @@ TEST(LITSCAN, PrefixesSuffixesAndDigitSeparators) {
 
 TEST(BlankLiterals, WordsAndCommentOutsideLiteralsOnly) {
     const std::string sLine = "char v[] = \"a//b\" L'\x95\x5C'; // name\n";
-    const char* szBlank = BlankLiterals(sLine.c_str());
+    std::string sCopy;
+    const char* szBlank = BlankLiterals(sLine.c_str(), sCopy);
     EXPECT_EQ(std::string(szBlank),
               "char v[] = " + std::string(6, '\t') + " " + std::string(5, '\t') + "; // name\n");
     EXPECT_EQ(GetActiveBlockLen(szBlank), static_cast<int>(sLine.find("// name")));
     const std::string sPlain = "int v; // name\n";
-    EXPECT_EQ(BlankLiterals(sPlain.c_str()), sPlain.c_str()) << "a line without quotes as it is";
+    EXPECT_EQ(BlankLiterals(sPlain.c_str(), sCopy), sPlain.c_str())
+        << "a line without quotes as it is";
     const std::string sQuotedComment = "int v; // \"name\"\n";
-    EXPECT_STREQ(BlankLiterals(sQuotedComment.c_str()), sQuotedComment.c_str());
+    EXPECT_STREQ(BlankLiterals(sQuotedComment.c_str(), sCopy), sQuotedComment.c_str());
 }
 
 // Random lines: literals lie in order within the program text, each from a character start,
@@ -137,7 +139,8 @@ TEST(LITSCAN, RandomLinesKeepTheirBounds) {
         ASSERT_TRUE(s[iEnd] == '\0' || s[iEnd] == '\n' ||
                     (s[iEnd] == '/' && (s[iEnd + 1] == '/' || s[iEnd + 1] == '*')))
             << s;
-        const std::string sBlank = BlankLiterals(s.c_str());
+        std::string sCopy;
+        const std::string sBlank = BlankLiterals(s.c_str(), sCopy);
         ASSERT_EQ(sBlank.size(), s.size());
         ASSERT_EQ(GetActiveBlockLen(sBlank.c_str()), iEnd) << s;
     }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundation/jctype.h"
-#include "message/runstat.h"
 #include "testutil.h"
 #include "words/bsknhtoz.h"
 
@@ -37,19 +36,21 @@ using Words = std::vector<std::string>;
 
 class WordStrTest : public ::testing::Test {
   protected:
+    testutil::RunParts Run;
+
     // Writes KUGIRI.CFG (Shift JIS, CR LF) with the given lines and loads it.
     void Load(const std::vector<std::string>& vLines) {
         std::string sFile;
         for (const std::string& s : vLines)
             sFile += s + "\r\n";
         testutil::WriteFile(tmp / "KUGIRI.CFG", sFile);
-        WORDSTR clsLoader;
-        ASSERT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str()), 0);
+        ASSERT_EQ(Run.Rules.Kugiri.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), Run.Msg.Diag),
+                  0);
     }
 
     // The words whole, as GetWordAdd hands them out.
-    static Words Split(const std::string& sStr) {
-        WORDSTR clsWord;
+    Words Split(const std::string& sStr) {
+        WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
         if (clsWord.SendStr(sStr.c_str()) != 0) return {"(empty)"};
         Words v;
         for (int i = 0; i < clsWord.GetWordSum(); ++i) {
@@ -61,9 +62,9 @@ class WordStrTest : public ::testing::Test {
         return v;
     }
 
-    static std::string Zen2Han(const std::string& sSrc) {
+    std::string Zen2Han(const std::string& sSrc) {
         std::vector<char> vDest(sSrc.size() + 1, '\0');
-        WORDSTR clsWord;
+        WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
         EXPECT_EQ(clsWord.ChangeKugiriZen2Han(vDest.data(), sSrc.c_str()), 0);
         return vDest.data();
     }
@@ -118,8 +119,7 @@ TEST_F(WordStrTest, LoadsOnlyTwoLinesAndAlwaysAppendsTabAndNewline) {
     Load({" ", "\x81\x40", "x"});
     EXPECT_EQ(Split("axb c"), Words({"axb", "c"}));
     testutil::WriteFile(tmp / "KUGIRI.CFG", "");
-    WORDSTR clsLoader;
-    EXPECT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str()), 0);
+    EXPECT_EQ(Run.Rules.Kugiri.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), Run.Msg.Diag), 0);
     EXPECT_EQ(Split("a b\x81\x40\tc\n"), Words({"a b\x81\x40", "c"}));
 }
 
@@ -134,32 +134,33 @@ TEST_F(WordStrTest, OverlongFirstLineKeepsTabNewlineAndTheSecondLine) {
 TEST_F(WordStrTest, DelimitersInAnotherCharset) {
     testutil::CHARSETRUN Utf8("utf-8");
     testutil::WriteFile(tmp / "KUGIRI.CFG", u8" ;\r\n　，\r\n");
-    WORDSTR clsLoader;
-    ASSERT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), &Utf8.Charset), 0);
+    ASSERT_EQ(Run.Rules.Kugiri.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), Run.Msg.Diag,
+                                                  &Utf8.Charset),
+              0);
     // 日付　型，値;x
     EXPECT_EQ(Split("\x93\xFA\x95\x74\x81\x40\x8C\x5E\x81\x43\x92\x6C;x"),
               Words({"\x93\xFA\x95\x74", "\x8C\x5E", "\x92\x6C", "x"}));
     // Bytes that are no UTF-8 are reported, and the sets stay.
     testutil::WriteFile(tmp / "KUGIRI.CFG", "\x81\x40\r\n");
-    testutil::StdoutCapture clsOut;
-    EXPECT_EQ(clsLoader.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), &Utf8.Charset), -1);
+    testutil::Capture clsOut(Run.Msg);
+    EXPECT_EQ(Run.Rules.Kugiri.SendKugiriFileName((tmp / "KUGIRI.CFG").c_str(), Run.Msg.Diag,
+                                                  &Utf8.Charset),
+              -1);
     EXPECT_EQ(clsOut.Stop(), tmp / "KUGIRI.CFG(1):invalid UTF-8\n");
     EXPECT_EQ(Split("a;b"), Words({"a", "b"}));
-    RunStatReset();
 }
 
 TEST_F(WordStrTest, MissingFileKeepsTheSets) {
     Load({" "});
-    testutil::StdoutCapture clsOut;
-    WORDSTR clsLoader;
-    EXPECT_EQ(clsLoader.SendKugiriFileName("nodir/KUGIRI.CFG"), -1);
+    testutil::Capture clsOut(Run.Msg);
+    EXPECT_EQ(Run.Rules.Kugiri.SendKugiriFileName("nodir/KUGIRI.CFG", Run.Msg.Diag), -1);
     EXPECT_EQ(clsOut.Stop(), "Srt Word File Open Err nodir/KUGIRI.CFG\n");
     EXPECT_EQ(Split("a b"), Words({"a", "b"}));
 }
 
 TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
     Load({" "});
-    WORDSTR clsWord;
+    WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
     char szWord[WORDBUF] = "keep";
     EXPECT_EQ(clsWord.GetWordSum(), -1);
     EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
@@ -190,20 +191,20 @@ TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
 // and the words not asked for still count for the longest word.
 TEST_F(WordStrTest, FirstWordWithoutSplitting) {
     Load({" ,"});
-    EXPECT_EQ(WORDSTR::FirstWordIn(""), "");
-    EXPECT_EQ(WORDSTR::FirstWordIn(" , "), "");
+    EXPECT_EQ(Run.Rules.Kugiri.FirstWordIn(""), "");
+    EXPECT_EQ(Run.Rules.Kugiri.FirstWordIn(" , "), "");
     const char szStr[] = "  ab,c";
-    const std::string_view sWord = WORDSTR::FirstWordIn(szStr);
+    const std::string_view sWord = Run.Rules.Kugiri.FirstWordIn(szStr);
     EXPECT_EQ(sWord, "ab");
     EXPECT_EQ(sWord.data(), szStr + 2) << "where it lies";
     // Whole, however long.
     const std::string sLong = "ab" + std::string(300, '\x88');
-    EXPECT_EQ(WORDSTR::FirstWordIn(sLong.c_str()), sLong);
+    EXPECT_EQ(Run.Rules.Kugiri.FirstWordIn(sLong.c_str()), sLong);
 }
 
 TEST_F(WordStrTest, WordsAskedForInPart) {
     Load({" "});
-    WORDSTR clsWord;
+    WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
     char szLine[] = "a bb cccc dd";
     char szWord[WORDBUF] = {};
     EXPECT_EQ(clsWord.SendStr(szLine), 0);
@@ -259,7 +260,7 @@ TEST_F(WordStrTest, StringsLongerThanARecord) {
     for (int i = 0; i < 300; ++i)
         sKana += "\x83\x41"; // ア
     for (const std::string& sPad : {std::string(), std::string(600, ' ')}) {
-        WORDSTR clsWord;
+        WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
         clsWord.SendStr((sPad + sKana + " z").c_str());
         EXPECT_EQ(std::string(clsWord.GetWordAdd(0)), sKana);
         EXPECT_STREQ(clsWord.GetWordAdd(1), "z");
@@ -273,8 +274,8 @@ TEST_F(WordStrTest, StringsLongerThanARecord) {
 TEST_F(WordStrTest, NoScratchMemory) {
     Load({" "});
     std::string sStr(600, 'a');
-    WORDSTR clsWord;
-    testutil::StdoutCapture clsOut;
+    WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
+    testutil::Capture clsOut(Run.Msg);
     iFailNewIn = 1;
     EXPECT_EQ(clsWord.SendStr(sStr.c_str()), 0);
     iFailNewIn = 0;
@@ -289,9 +290,8 @@ TEST_F(WordStrTest, NoScratchMemory) {
 TEST_F(WordStrTest, NoMemoryForAWordIsReportedAndTheWordsSoFarStay) {
     Load({" "});
     std::string sStr = "a " + std::string(600, 'b');
-    RunStatReset();
-    testutil::StdoutCapture clsOut;
-    WORDSTR clsWord;
+    testutil::Capture clsOut(Run.Msg);
+    WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
     iFailNewIn = 3; // the scratch buffer and the first word succeed
     clsWord.SendStr(sStr.c_str());
     iFailNewIn = 0;
@@ -300,7 +300,7 @@ TEST_F(WordStrTest, NoMemoryForAWordIsReportedAndTheWordsSoFarStay) {
     char szWord[WORDBUF] = {};
     EXPECT_EQ(clsWord.GetWord(0, szWord), 0);
     EXPECT_STREQ(szWord, "a");
-    EXPECT_NE(RunFailures() & RF_WORKFILE, 0);
+    EXPECT_NE(Run.Msg.Diag.GetFailures() & RF_WORKFILE, 0);
 }
 
 TEST_F(WordStrTest, FullWidthDelimitersToHalfWidth) {
@@ -340,11 +340,12 @@ TEST_F(WordStrTest, RandomStrings) {
         std::string s(1 + rng() % (iRun % 10 ? 80 : 700), ' ');
         for (char& c : s)
             c = static_cast<char>(rng() % 3 ? kBytes[rng() % sizeof kBytes] : 1 + rng() % 255);
-        WORDSTR clsWord;
+        WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
         ASSERT_EQ(clsWord.SendStr(s.c_str()), 0);
         // Word 0 found in place is word 0 of the split, over 255 bytes too.
         const char* npWord0 = clsWord.GetWordAdd(0);
-        ASSERT_EQ(std::string(WORDSTR::FirstWordIn(s.c_str())), npWord0 ? npWord0 : "") << s;
+        ASSERT_EQ(std::string(Run.Rules.Kugiri.FirstWordIn(s.c_str())), npWord0 ? npWord0 : "")
+            << s;
         // Every word whole and in order: the string is the words and the delimiters between.
         const int iSum = clsWord.GetWordSum();
         size_t uPos = 0;
