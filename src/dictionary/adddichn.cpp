@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "dictionary/dic.h"
-#include "message/diag.h"
 #include "foundation/buflen.h"
+#include "message/diag.h"
 #include "words/getactbl.h"
 #include "words/getcmt.h"
 #include "words/literal.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dictionary/dic.h"
-#include "message/diag.h"
 #include "foundation/buflen.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/str00.h"
+#include "message/diag.h"
 #include "words/literal.h"
 #include "words/strword.h"
 

@@ -12,8 +12,8 @@
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
 #include "foundation/lcmem.h"
-#include "message/diag.h"
 #include "foundation/str00.h"
+#include "message/diag.h"
 #include "words/strword.h"
 
 namespace {
@@ -209,8 +209,7 @@ int CloseAll(CHKDIC& ck, DICFILES& Files) {
     return -1;
 }
 
-int Check(CHKDIC& ck, LCFILE& Shared, const char* szWorkPrefix, JC_DIC& KataDic,
-          JC_DIC& HensuDic) {
+int Check(CHKDIC& ck, LCFILE& Shared, const char* szWorkPrefix, JC_DIC& KataDic, JC_DIC& HensuDic) {
     LCMEM TestBuff1(Shared);
     LCMEM TestBuff2(Shared);
     TestBuff1.SendDirectry(szWorkPrefix);

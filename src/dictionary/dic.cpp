@@ -14,10 +14,10 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "message/converr.h"
-#include "message/diag.h"
 #include "foundation/srctext.h"
 #include "foundation/str00.h"
+#include "message/converr.h"
+#include "message/diag.h"
 
 namespace {
 
@@ -254,8 +254,7 @@ int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCha
     FILE* SysConst = OpenTextIn(_szConstDataFile, npCharset, iConvStatus, iConvLine);
     if (!SysConst) {
         if (iConvStatus)
-            ReportConvErr(GetMsg(), _szConstDataFile, iConvStatus, iConvLine,
-                          npCharset->GetName());
+            ReportConvErr(GetMsg(), _szConstDataFile, iConvStatus, iConvLine, npCharset->GetName());
         else
             GetMsg().Report(M_CONSTOPEN, {_szConstDataFile}, {}, Reason(errno));
         return -1;

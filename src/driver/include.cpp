@@ -13,8 +13,8 @@
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
-#include "message/diag.h"
 #include "foundation/str00.h"
+#include "message/diag.h"
 
 namespace {
 

@@ -23,82 +23,82 @@ const char kUsage[] = "Usage: sovra [OPTION]... [--] SOURCE.JCP...\n";
 const char kRestoreUsage[] = "Usage: sovra --restore-names MAP [FILE...]\n";
 
 const char kHelp[] =
-        "%s"
-        "       sovra --restore-names MAP [FILE...]\n"
-        "Translates each SOURCE and the .JHP headers it includes into C++ (SOURCE.CPP,\n"
-        "header.HPP), replacing the declared Japanese names. Each SOURCE is a run of its own.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help        show this help and exit\n"
-        "      --version     show the version and where the configuration is read, and exit\n"
-        "  -o, --output-dir DIR  write every output under DIR (made as needed) instead of\n"
-        "                    beside its source: DIR/<path as named>, '..' as '__', an\n"
-        "                    absolute path under DIR/__root__/\n"
-        "      --config-dir DIR  read the configuration files from DIR\n"
-        "      --depfile FILE  after the run, write a make dependency file for the output;\n"
-        "                    with several sources FILE is a directory, which gets\n"
-        "                    FILE/<source as named>.d for each\n"
-        "      --depfile-target NAME  the target of the dependency file (default: the\n"
-        "                    output of SOURCE, as the run names it)\n"
-        "      --header-names design|include  include: name each header's output as its\n"
-        "                    translated include line names it (util.jhp gives util.hpp)\n"
-        "      --input-charset CHARSET  the charset of the sources and headers, in which\n"
-        "                    their outputs are written too: shift_jis (the default, also\n"
-        "                    sjis, cp932), utf-8, or another that iconv reads and writes,\n"
-        "                    e.g. --input-charset utf-8 MAIN.JCP\n"
-        "      --config-charset CHARSET  the charset of the configuration files (default\n"
-        "                    shift_jis), e.g. --config-dir dict --config-charset utf-8\n"
-        "      --keep-literals  leave string and character literals as they stand: no\n"
-        "                    half width, no name replaced, no report for a word in one,\n"
-        "                    and a // inside one begins no comment\n"
-        "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
-        "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
-        "                    on a terminal and in a pipe alike, else Shift JIS\n"
-        "  -q, --quiet       no banner, no searching, No update or be carefull lines;\n"
-        "                    reports, errors and the check's findings stay\n"
-        "      --diagnostics gnu  also write every report and error to standard error as\n"
-        "                    FILE:LINE: warning|error: TEXT\n"
-        "      --line-markers  begin each output with #line 1 \"SOURCE\", so that compilers\n"
-        "                    and debuggers point at the Japanese source's lines\n"
-        "      --name-map FILE  write every name pair of the run to FILE (UTF-8, a tab\n"
-        "                    between kind, Japanese name, ASCII name, FILE:LINE); with\n"
-        "                    several sources FILE is a directory, as for --depfile\n"
-        "  --                end of the options: every argument after it is a source\n"
-        "      --restore-names MAP [FILE...]\n"
-        "                    as the first argument: copy FILE, or standard input, to\n"
-        "                    standard output with every ASCII name of the name map MAP\n"
-        "                    replaced by its Japanese name, e.g.\n"
-        "                    c++ -c MAIN.CPP 2>&1 | sovra --restore-names app.map\n"
-        "\n"
-        "Configuration files (--config-dir DIR, else $SOVRA_CONFIG_DIR, else beside the\n"
-        "sovra binary, else ../share/sovra beside it):\n"
-        "  JP_KATA.CFG       constant type names, one \"Japanese,ASCII\" a line\n"
-        "  JP_HEN.CFG        constant variable names, in the same format\n"
-        "  KUGIRI.CFG        line 1 single-byte delimiters, line 2 full-width ones\n"
-        "%s"
-        "\n"
-        "Environment:\n"
-        "  TMP               where each run makes its directory of working files, as a\n"
-        "                    prefix (end it with /); default: the current directory, or\n"
-        "                    $TMPDIR or /tmp where that cannot be written\n"
-        "  SOVRA_CONFIG_DIR  the directory of the configuration files\n"
-        "  SYSERR            file that internal failures of the record store are logged to\n"
-        "\n"
-        "Examples:\n"
-        "  sovra MAIN.JCP                     MAIN.CPP and the headers' outputs beside them\n"
-        "  sovra -o gen --header-names=include --depfile gen/MAIN.d MAIN.JCP\n"
-        "                                     outputs under gen/, gen/inc/util.hpp and the\n"
-        "                                     like, and a dependency file for make or Ninja\n"
-        "  sovra --config-dir dict A.JCP B.JCP    two runs with a project's own dictionaries\n"
-        "  sovra -q --diagnostics gnu --line-markers MAIN.JCP 2>errors.txt\n"
-        "  sovra --message-charset=utf-8 MAIN.JCP | less\n"
-        "  sovra --name-map app.map MAIN.JCP && c++ -c MAIN.CPP 2>&1 | sovra --restore-names "
-        "app.map\n"
-        "\n"
-        "Exit status: 0 when every file was read and every output written or up to date;\n"
-        "1 when a file could not be read (or was no text of its charset) or written; 2 for a\n"
-        "bad call; 255 for a .CPP source;\n"
-        "with several sources, the highest of their statuses.\n";
+    "%s"
+    "       sovra --restore-names MAP [FILE...]\n"
+    "Translates each SOURCE and the .JHP headers it includes into C++ (SOURCE.CPP,\n"
+    "header.HPP), replacing the declared Japanese names. Each SOURCE is a run of its own.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help        show this help and exit\n"
+    "      --version     show the version and where the configuration is read, and exit\n"
+    "  -o, --output-dir DIR  write every output under DIR (made as needed) instead of\n"
+    "                    beside its source: DIR/<path as named>, '..' as '__', an\n"
+    "                    absolute path under DIR/__root__/\n"
+    "      --config-dir DIR  read the configuration files from DIR\n"
+    "      --depfile FILE  after the run, write a make dependency file for the output;\n"
+    "                    with several sources FILE is a directory, which gets\n"
+    "                    FILE/<source as named>.d for each\n"
+    "      --depfile-target NAME  the target of the dependency file (default: the\n"
+    "                    output of SOURCE, as the run names it)\n"
+    "      --header-names design|include  include: name each header's output as its\n"
+    "                    translated include line names it (util.jhp gives util.hpp)\n"
+    "      --input-charset CHARSET  the charset of the sources and headers, in which\n"
+    "                    their outputs are written too: shift_jis (the default, also\n"
+    "                    sjis, cp932), utf-8, or another that iconv reads and writes,\n"
+    "                    e.g. --input-charset utf-8 MAIN.JCP\n"
+    "      --config-charset CHARSET  the charset of the configuration files (default\n"
+    "                    shift_jis), e.g. --config-dir dict --config-charset utf-8\n"
+    "      --keep-literals  leave string and character literals as they stand: no\n"
+    "                    half width, no name replaced, no report for a word in one,\n"
+    "                    and a // inside one begins no comment\n"
+    "      --message-charset auto|utf-8|shift_jis  the messages' charset; auto (the\n"
+    "                    default): UTF-8 under a UTF-8 locale (LC_ALL, LC_CTYPE, LANG),\n"
+    "                    on a terminal and in a pipe alike, else Shift JIS\n"
+    "  -q, --quiet       no banner, no searching, No update or be carefull lines;\n"
+    "                    reports, errors and the check's findings stay\n"
+    "      --diagnostics gnu  also write every report and error to standard error as\n"
+    "                    FILE:LINE: warning|error: TEXT\n"
+    "      --line-markers  begin each output with #line 1 \"SOURCE\", so that compilers\n"
+    "                    and debuggers point at the Japanese source's lines\n"
+    "      --name-map FILE  write every name pair of the run to FILE (UTF-8, a tab\n"
+    "                    between kind, Japanese name, ASCII name, FILE:LINE); with\n"
+    "                    several sources FILE is a directory, as for --depfile\n"
+    "  --                end of the options: every argument after it is a source\n"
+    "      --restore-names MAP [FILE...]\n"
+    "                    as the first argument: copy FILE, or standard input, to\n"
+    "                    standard output with every ASCII name of the name map MAP\n"
+    "                    replaced by its Japanese name, e.g.\n"
+    "                    c++ -c MAIN.CPP 2>&1 | sovra --restore-names app.map\n"
+    "\n"
+    "Configuration files (--config-dir DIR, else $SOVRA_CONFIG_DIR, else beside the\n"
+    "sovra binary, else ../share/sovra beside it):\n"
+    "  JP_KATA.CFG       constant type names, one \"Japanese,ASCII\" a line\n"
+    "  JP_HEN.CFG        constant variable names, in the same format\n"
+    "  KUGIRI.CFG        line 1 single-byte delimiters, line 2 full-width ones\n"
+    "%s"
+    "\n"
+    "Environment:\n"
+    "  TMP               where each run makes its directory of working files, as a\n"
+    "                    prefix (end it with /); default: the current directory, or\n"
+    "                    $TMPDIR or /tmp where that cannot be written\n"
+    "  SOVRA_CONFIG_DIR  the directory of the configuration files\n"
+    "  SYSERR            file that internal failures of the record store are logged to\n"
+    "\n"
+    "Examples:\n"
+    "  sovra MAIN.JCP                     MAIN.CPP and the headers' outputs beside them\n"
+    "  sovra -o gen --header-names=include --depfile gen/MAIN.d MAIN.JCP\n"
+    "                                     outputs under gen/, gen/inc/util.hpp and the\n"
+    "                                     like, and a dependency file for make or Ninja\n"
+    "  sovra --config-dir dict A.JCP B.JCP    two runs with a project's own dictionaries\n"
+    "  sovra -q --diagnostics gnu --line-markers MAIN.JCP 2>errors.txt\n"
+    "  sovra --message-charset=utf-8 MAIN.JCP | less\n"
+    "  sovra --name-map app.map MAIN.JCP && c++ -c MAIN.CPP 2>&1 | sovra --restore-names "
+    "app.map\n"
+    "\n"
+    "Exit status: 0 when every file was read and every output written or up to date;\n"
+    "1 when a file could not be read (or was no text of its charset) or written; 2 for a\n"
+    "bad call; 255 for a .CPP source;\n"
+    "with several sources, the highest of their statuses.\n";
 
 std::string HelpText(const std::string& sConfig) {
     const int n = std::snprintf(nullptr, 0, kHelp, kUsage, sConfig.c_str());
@@ -120,7 +120,8 @@ std::string ConfigLine(int iFound, const std::string& sDir, const std::string& s
 }
 
 // A bad call is told on standard error, with the usage line, as GNU tools tell it.
-[[noreturn]] void Usage(CONSOLE& Console, DIAG& Call, const RUNOPT& Opt, const std::string& sError) {
+[[noreturn]] void Usage(CONSOLE& Console, DIAG& Call, const RUNOPT& Opt,
+                        const std::string& sError) {
     Call.Report(M_USAGE, {}, {sError, Opt.bRestore ? kRestoreUsage : kUsage});
     Exit(Console, 2);
 }
@@ -133,8 +134,7 @@ std::string DepFileOf(const RUNOPT& Opt, const char* szSource) {
 }
 
 // One source, a run of its own, its messages to Console; its exit status.
-int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
-           CONSOLE& Console) {
+int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir, CONSOLE& Console) {
     RUNOPT One = Opt;
     One.Sources = {szSource};
     // Several sources, several name maps: --name-map names a directory then, as --depfile does.
@@ -161,7 +161,8 @@ CONSOLEOPT ConsoleOf(const RUNOPT& Opt) {
     CONSOLEOPT c;
     c.bQuiet = Opt.bQuiet;
     c.bGnu = Opt.bGnuDiagnostics;
-    c.bUtf8 = Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8());
+    c.bUtf8 =
+        Opt.eMsgCharset == MC_UTF8 || (Opt.eMsgCharset == MC_AUTO && charconv::LocaleIsUtf8());
     return c;
 }
 

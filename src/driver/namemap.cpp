@@ -442,8 +442,7 @@ int FilterFile(FILTER& Filter, const char* szFile) {
 
 } // namespace
 
-int RestoreNames(const char* szMap, const std::vector<const char*>& Files, int fdOut,
-                 MSGOUT& Msg) {
+int RestoreNames(const char* szMap, const std::vector<const char*>& Files, int fdOut, MSGOUT& Msg) {
     NAMEMAP Map;
     if (!LoadMap(Msg, szMap, Map)) return 1;
     FILTER Filter{szMap, Map, RESTORER(Map), fdOut, Msg, std::string()};

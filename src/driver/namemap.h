@@ -79,5 +79,4 @@ class RESTORER {
 // sovra --restore-names MAP [FILE...]: standard input ("-") or each FILE to the file descriptor
 // fdOut with the names of the map szMap restored; the trouble to Msg. The exit status: 0, 1 when
 // MAP or a FILE could not be read or the output not written.
-int RestoreNames(const char* szMap, const std::vector<const char*>& Files, int fdOut,
-                 MSGOUT& Msg);
+int RestoreNames(const char* szMap, const std::vector<const char*>& Files, int fdOut, MSGOUT& Msg);

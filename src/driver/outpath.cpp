@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "foundation/buflen.h"
+#include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
-#include "foundation/str00.h"
-#include "foundation/dosfile.h"
 #include "foundation/fsmemo.h"
 #include "foundation/jctype.h"
+#include "foundation/str00.h"
 #include "message/diag.h"
 
 namespace {

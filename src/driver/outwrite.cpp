@@ -144,8 +144,7 @@ std::string LineMarker(const char* szCppFile, const char* szFile) {
     return sMarker + "\"\n";
 }
 
-OUTFILE::OUTFILE(RUN& _Run, const char* _szCppFile, const SRCTEXT& _Text, bool _bMain,
-                 bool _bHold)
+OUTFILE::OUTFILE(RUN& _Run, const char* _szCppFile, const SRCTEXT& _Text, bool _bMain, bool _bHold)
     : Run(_Run), szCppFile(_szCppFile), Text(_Text), bMain(_bMain), bHold(_bHold) {}
 
 // An output not closed is not put in place: its temporary file goes.
@@ -220,8 +219,7 @@ int OUTFILE::Close(bool bWritten) {
     if (Lines && WriteConverted(Run.Diag, szCppFile, Text, *Run.Charsets.Input, *Lines, fp) != 0)
         return -1;
     std::string sTemp;
-    const bool bDone =
-        bHold ? dos::SealTemp(fp, sTemp) == 0 : dos::CommitTemp(fp, szCppFile) == 0;
+    const bool bDone = bHold ? dos::SealTemp(fp, sTemp) == 0 : dos::CommitTemp(fp, szCppFile) == 0;
     if (!bDone) CloseFailed(Run.Diag, szCppFile);
     if (bDone && bHold) Run.Outputs.HoldOutput(szCppFile, sTemp);
     return 0;

@@ -17,7 +17,8 @@ bool IsShiftJis(const std::string& sCharset) {
 // user-defined area it holds.
 RUNCHARSETS MakeCharsets(const RUNOPT& Opt, charconv::GAIJI& Gaiji) {
     RUNCHARSETS Charsets;
-    Charsets.Input = IsShiftJis(Opt.sInputCharset) ? nullptr : MakeCharset(Opt.sInputCharset, Gaiji);
+    Charsets.Input =
+        IsShiftJis(Opt.sInputCharset) ? nullptr : MakeCharset(Opt.sInputCharset, Gaiji);
     if (!IsShiftJis(Opt.sConfigCharset))
         Charsets.Config = MakeCharset(Opt.sConfigCharset, Gaiji);
     else if (Charsets.Input)
@@ -29,9 +30,8 @@ RUNCHARSETS MakeCharsets(const RUNOPT& Opt, charconv::GAIJI& Gaiji) {
 
 RUN::RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag)
     : Opt(_Opt), sCfgDir(_sCfgDir), Diag(_Diag), Charsets(MakeCharsets(_Opt, Gaiji)),
-      DicFiles(_Diag), KataDic(DicFiles, WorkDir.NewFile()),
-      HensuDic(DicFiles, WorkDir.NewFile()), Include(_Diag, WorkDir.NewFile()),
-      Redo(WorkDir.GetPrefix(), _Diag), Work(Rules) {
+      DicFiles(_Diag), KataDic(DicFiles, WorkDir.NewFile()), HensuDic(DicFiles, WorkDir.NewFile()),
+      Include(_Diag, WorkDir.NewFile()), Redo(WorkDir.GetPrefix(), _Diag), Work(Rules) {
     Rules.bKeepLiterals = Opt.bKeepLiterals;
     Diag.SetGaiji(&Gaiji);
 }

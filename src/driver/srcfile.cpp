@@ -163,10 +163,10 @@ std::string WhyNotRegular(const char* szFile) {
     if (MakeParents(Buf.szCppFile) != 0) return Nandeka(Run.Diag, Buf.szCppFile);
     OUTFILE Out(Run, Buf.szCppFile, Buf.Text, Buf.bMain, Buf.bHold);
     if (Out.Open() != 0) return -1;
-    if (Run.Opt.bLineMarkers && !Out.Put(LineMarker(Buf.szCppFile, szFile))) return Out.Close(false);
+    if (Run.Opt.bLineMarkers && !Out.Put(LineMarker(Buf.szCppFile, szFile)))
+        return Out.Close(false);
     const bool bWritten =
-        J2CLines(Run.Work, Run.Diag, Buf.Text, szFile, Run.KataDic, Run.HensuDic,
-                 Out.GetThreads(),
+        J2CLines(Run.Work, Run.Diag, Buf.Text, szFile, Run.KataDic, Run.HensuDic, Out.GetThreads(),
                  [&](int iLine, std::string_view sOutRec) { return Out.PutLine(iLine, sOutRec); });
     return Out.Close(bWritten);
 }
@@ -208,8 +208,8 @@ std::string WhyNotRegular(const char* szFile) {
     if (iRead < 0) return iRead;
     Run.Files.NoteInput(szFile, HasExt(szFile, ".JHP"));
     static const int iThreads = WorkerThreads();
-    Buf.TypeMarks = MarkLines(Buf.Text, iThreads,
-                              [](const char* szRec, std::string&) { return TypePassMayAct(szRec); });
+    Buf.TypeMarks = MarkLines(
+        Buf.Text, iThreads, [](const char* szRec, std::string&) { return TypePassMayAct(szRec); });
     return iRead;
 }
 

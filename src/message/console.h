@@ -34,7 +34,7 @@ class CONSOLE : public MSGSINK {
     CONSOLEOPT Opt;
     int fdOut;
     int fdErr;
-    bool bLines;  // standard output is a terminal: written at every line
+    bool bLines; // standard output is a terminal: written at every line
     bool bFailed = false;
     std::string sHeld; // standard output not yet written
     std::string sWork;

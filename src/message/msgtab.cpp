@@ -89,8 +89,7 @@ constexpr MSGDEF kMessages[] = {
      RF_WORKFILE},
     {M_DEPFILE, "depfile-unwritable", MK_ERROR, "Dependency File Write Err %f\n", kCannotWrite,
      RF_WRITE},
-    {M_NAMEMAP, "name-map-unwritable", MK_ERROR, "Name Map Write Err %f\n", kCannotWrite,
-     RF_WRITE},
+    {M_NAMEMAP, "name-map-unwritable", MK_ERROR, "Name Map Write Err %f\n", kCannotWrite, RF_WRITE},
     // %1 what is wrong, %2 the usage lines.
     {M_USAGE, "usage", MK_TOOL, "sovra: %1\n%2", nullptr, 0},
     {M_NOSOURCE, "no-source", MK_TOOL, "sovra: no source given\n%1", nullptr, 0},

@@ -78,7 +78,7 @@ enum MSGID : unsigned char {
 // argument N is not empty, %% a percent sign. Texts in Shift JIS are written as byte escapes.
 struct MSGDEF {
     MSGID eId;
-    const char* szName;   // for records and tests: "undefined-symbol"
+    const char* szName; // for records and tests: "undefined-symbol"
     MSGKIND eKind;
     const char* szDesign; // the program's own form, as it always printed it
     const char* szGnu;    // "FILE:LINE: kind: " is put before it; null: no GNU form

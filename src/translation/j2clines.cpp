@@ -114,8 +114,7 @@ void Stop(AHEAD& a, CREW& Crew) {
     Crew.Wait();
 }
 
-bool HandOutAhead(AHEAD& a, MSGOUT& Msg,
-                  const std::function<bool(int, std::string_view)>& Each) {
+bool HandOutAhead(AHEAD& a, MSGOUT& Msg, const std::function<bool(int, std::string_view)>& Each) {
     for (size_t iChunk = 0; iChunk < a.iChunks; ++iChunk) {
         CHUNK& c = a.Slots[iChunk % a.iAhead];
         {

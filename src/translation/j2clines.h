@@ -24,8 +24,8 @@ bool J2CLinesAhead(const WORDRULES& Rules, MSGOUT& Msg, const SRCTEXT& Text, con
 // gives for the line have gone to Msg before. Stops at the first Each that returns false: false
 // then, else true. Up to iThreads threads besides the caller translate (J2CAhead).
 template <class EACH>
-bool J2CLines(J2CWORK& Work, MSGOUT& Msg, const SRCTEXT& Text, const char* szFile,
-              JC_DIC& KataDic, JC_DIC& HensuDic, int iThreads, EACH Each) {
+bool J2CLines(J2CWORK& Work, MSGOUT& Msg, const SRCTEXT& Text, const char* szFile, JC_DIC& KataDic,
+              JC_DIC& HensuDic, int iThreads, EACH Each) {
     if (J2CAhead(Text, KataDic, HensuDic, iThreads))
         return J2CLinesAhead(Work.Rules, Msg, Text, szFile, KataDic, HensuDic, iThreads, Each);
     for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {

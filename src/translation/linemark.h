@@ -13,8 +13,7 @@
 // asked by up to iThreads threads besides the caller; sWork is a string of the thread's own
 // for Which to work in. Empty for a small file, or without threads: then every line is to be
 // looked at.
-template <class WHICH>
-std::vector<char> MarkLines(const SRCTEXT& Text, int iThreads, WHICH Which) {
+template <class WHICH> std::vector<char> MarkLines(const SRCTEXT& Text, int iThreads, WHICH Which) {
     const int iLines = Text.GetLineSum();
     if (iThreads < 1 || iLines < LINESFORCREWS) return {};
     std::vector<char> Marks(static_cast<size_t>(iLines) + 1);

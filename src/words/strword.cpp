@@ -13,10 +13,10 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "message/converr.h"
-#include "message/diag.h"
 #include "foundation/srctext.h"
 #include "foundation/str00.h"
+#include "message/converr.h"
+#include "message/diag.h"
 #include "words/bsknhtoz.h"
 
 namespace {
