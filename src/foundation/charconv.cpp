@@ -1,11 +1,13 @@
 #include "foundation/charconv.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "foundation/jctype.h"
 
@@ -145,15 +147,18 @@ void Build(CP932& t) {
     }
 }
 
-bool bBuilt = false;
+// Set once the whole table is built, which the decoder then answers from.
+std::atomic<bool> bBuilt{false};
 
+// Built at its first use, once for the process, whatever threads ask at once.
 const CP932& Cp932() {
-    static CP932 t;
-    if (!bBuilt) {
-        Build(t);
+    static const CP932* npTable = [] {
+        CP932* np = new CP932();
+        Build(*np);
         bBuilt = true;
-    }
-    return t;
+        return np;
+    }();
+    return *npTable;
 }
 
 // Not yet asked for (DECODER); no character of CP932 either, U+FFFE being none of Unicode's.
@@ -161,12 +166,13 @@ constexpr char16_t kUnasked = 0xFFFE;
 
 // The characters of the codes for reading Shift JIS, each decoded when it is first asked for:
 // a run that only writes its messages in UTF-8 decodes the few codes they hold, not the whole
-// table, which took a millisecond at every start. Once the whole table is built, from it. The
-// run's own thread only.
+// table, which took a millisecond at every start. Once the whole table is built, from it. Runs on
+// several threads ask one at a time.
 class DECODER {
   public:
     char16_t Get(unsigned short wCode) {
         if (bBuilt) return Cp932().aDec[wCode];
+        const std::lock_guard<std::mutex> Lock(m);
         if (!bStarted) Start();
         if (aDec[wCode] == kUnasked) aDec[wCode] = DecodeOne(wCode);
         return aDec[wCode];
@@ -198,14 +204,15 @@ class DECODER {
         return DecEntry(static_cast<char32_t>(w));
     }
 
+    std::mutex m;
     bool bStarted = false;
     iconv_t cd = kNoConv;
     char16_t aDec[0x10000];
 };
 
 DECODER& Decoder() {
-    static DECODER d;
-    return d;
+    static DECODER* npDecoder = new DECODER(); // for the life of the process
+    return *npDecoder;
 }
 
 // The character of the code at p[i] (i < n), kNoChar for a byte that is no character, its

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -100,13 +102,16 @@ namespace {
 
 constexpr char CTRLZ = 0x1A;
 
-// Every open stream, with the temporary name of its file for a stream of OpenTemp ("" else).
-using REGISTRY = std::unordered_map<FILE*, std::string>;
+struct TextFile;
 
-REGISTRY& Registry() {
-    static REGISTRY open;
-    return open;
-}
+// Every open stream, with the temporary name of its file for a stream of OpenTemp ("" else) and
+// the thread that opened it: each run opens its files on its own thread, and a close of all
+// streams closes that run's.
+struct OPENSTREAM {
+    std::string sTemp;
+    std::thread::id Owner;
+};
+using REGISTRY = std::unordered_map<FILE*, OPENSTREAM>;
 
 // A new output is first a file without a name (O_TMPFILE) in its directory, named only when it
 // is put in place: one directory entry made instead of a name made and then renamed, and nothing
@@ -118,9 +123,34 @@ struct UNNAMED {
 };
 using UNNAMEDS = std::unordered_map<FILE*, UNNAMED>;
 
-UNNAMEDS& Unnamed() {
-    static UNNAMEDS open;
-    return open;
+// The streams of this layer, for runs on several threads. Never destroyed: a stream may still be
+// closed by the destructor of another static object.
+struct STREAMS {
+    std::mutex m;
+    REGISTRY Open;
+    UNNAMEDS Unnamed;
+    std::unordered_map<FILE*, TextFile*> Readers; // the reading text streams
+    std::mutex mSlots;                            // the slots below, but for the handler
+};
+
+STREAMS& Streams() {
+    static STREAMS* npStreams = new STREAMS();
+    return *npStreams;
+}
+
+void Register(FILE* fp, const std::string& sTemp) {
+    STREAMS& t = Streams();
+    const std::lock_guard<std::mutex> Lock(t.m);
+    t.Open.emplace(fp, OPENSTREAM{sTemp, std::this_thread::get_id()});
+}
+
+// The temporary name of fp's file, or empty; false when fp is no stream of this layer.
+bool TempOf(FILE* fp, std::string& sTemp) {
+    STREAMS& t = Streams();
+    const std::lock_guard<std::mutex> Lock(t.m);
+    const auto it = t.Open.find(fp);
+    sTemp = it == t.Open.end() ? std::string() : it->second.sTemp;
+    return it != t.Open.end();
 }
 
 // The names of the temporary files again, in slots that a signal handler can walk without
@@ -136,6 +166,7 @@ TEMPSLOT* volatile npTempSlots = nullptr;
 
 // A slot holding sTemplate, to be handed to MakeTemp.
 TEMPSLOT* TakeTempSlot(const std::string& sTemplate) {
+    const std::lock_guard<std::mutex> Lock(Streams().mSlots);
     TEMPSLOT* p = npTempSlots;
     while (p && (p->bUsed || p->iRoom <= sTemplate.size()))
         p = p->npNext;
@@ -149,13 +180,17 @@ TEMPSLOT* TakeTempSlot(const std::string& sTemplate) {
 }
 
 void GiveTempSlot(const std::string& sTemp) {
+    const std::lock_guard<std::mutex> Lock(Streams().mSlots);
     for (TEMPSLOT* p = npTempSlots; p; p = p->npNext)
         if (p->bUsed && sTemp == p->szName) p->bUsed = 0;
 }
 
 // Closes fp; a temporary file that is not put in place is removed, never left behind.
 int CloseRegistered(FILE* fp, const std::string& sTemp) {
-    Unnamed().erase(fp);
+    {
+        const std::lock_guard<std::mutex> Lock(Streams().m);
+        Streams().Unnamed.erase(fp);
+    }
     const int iResult = ::fclose(fp);
     DropTemp(sTemp);
     return iResult;
@@ -230,28 +265,18 @@ ssize_t TextRead(void* cookie, char* buf, size_t size) {
     return n == 0 && tf->bError ? -1 : static_cast<ssize_t>(n);
 }
 
-// The reading text streams, by their FILE, and the one looked up last (lines are read from one
-// stream at a time).
-std::unordered_map<FILE*, TextFile*>& Readers() {
-    static std::unordered_map<FILE*, TextFile*> Map;
-    return Map;
-}
-FILE* pLastReader = nullptr;
-TextFile* pLastText = nullptr;
-
 TextFile* ReaderOf(FILE* fp) {
-    if (fp == pLastReader) return pLastText;
-    const auto it = Readers().find(fp);
-    if (it == Readers().end()) return nullptr;
-    pLastReader = fp;
-    pLastText = it->second;
-    return pLastText;
+    STREAMS& t = Streams();
+    const std::lock_guard<std::mutex> Lock(t.m);
+    const auto it = t.Readers.find(fp);
+    return it == t.Readers.end() ? nullptr : it->second;
 }
 
 void ForgetReader(TextFile* tf) {
     if (!tf->fp) return;
-    Readers().erase(tf->fp);
-    if (pLastReader == tf->fp) pLastReader = nullptr;
+    STREAMS& t = Streams();
+    const std::lock_guard<std::mutex> Lock(t.m);
+    t.Readers.erase(tf->fp);
 }
 
 ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
@@ -312,7 +337,8 @@ FILE* TextStream(int fd, char cMode) {
     if (cMode == 'r') {
         std::setvbuf(fp, nullptr, _IONBF, 0);
         tf->fp = fp;
-        Readers()[fp] = tf;
+        const std::lock_guard<std::mutex> Lock(Streams().m);
+        Streams().Readers[fp] = tf;
     }
     return fp;
 }
@@ -473,12 +499,22 @@ FILE* TempStream(int fd, bool bText) {
 
 // fp out of the registers, as it is closed.
 UNNAMED Unregister(FILE* fp) {
-    Registry().erase(fp);
-    auto it = Unnamed().find(fp);
-    if (it == Unnamed().end()) return UNNAMED{-1, std::string()};
+    STREAMS& t = Streams();
+    const std::lock_guard<std::mutex> Lock(t.m);
+    t.Open.erase(fp);
+    auto it = t.Unnamed.find(fp);
+    if (it == t.Unnamed.end()) return UNNAMED{-1, std::string()};
     UNNAMED u = it->second;
-    Unnamed().erase(it);
+    t.Unnamed.erase(it);
     return u;
+}
+
+// The file without a name that fp writes; fd -1 for none.
+UNNAMED UnnamedOf(FILE* fp) {
+    STREAMS& t = Streams();
+    const std::lock_guard<std::mutex> Lock(t.m);
+    auto it = t.Unnamed.find(fp);
+    return it == t.Unnamed.end() ? UNNAMED{-1, std::string()} : it->second;
 }
 
 // Whether fp's bytes all reached its file.
@@ -515,7 +551,7 @@ FILE* fopen(const char* szPath, const char* szMode) {
     else if (!std::strcmp(szMode, "rb") || !std::strcmp(szMode, "wb") ||
              !std::strcmp(szMode, "r+b"))
         fp = OpenBinary(OsPath(szPath), szMode);
-    if (fp) Registry().emplace(fp, std::string());
+    if (fp) Register(fp, std::string());
     return fp;
 }
 
@@ -529,8 +565,9 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
         if (const int fd = OpenUnnamed(sTarget); fd >= 0) {
             FILE* fp = TempStream(fd, bText);
             if (!fp) return nullptr;
-            Registry().emplace(fp, std::string());
-            Unnamed().emplace(fp, UNNAMED{fd, sTarget});
+            Register(fp, std::string());
+            const std::lock_guard<std::mutex> Lock(Streams().m);
+            Streams().Unnamed.emplace(fp, UNNAMED{fd, sTarget});
             return fp;
         }
     }
@@ -549,15 +586,15 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
         GiveTempSlot(sTemp);
         return nullptr;
     }
-    Registry().emplace(fp, sTemp);
+    Register(fp, sTemp);
     return fp;
 }
 
 int CommitTemp(FILE* fp, const char* szPath) {
-    auto it = Unnamed().find(fp);
-    if (it != Unnamed().end() && Flushed(fp)) {
+    const UNNAMED u = UnnamedOf(fp);
+    if (u.fd >= 0 && Flushed(fp)) {
         const std::string sTarget = WriteTarget(szPath);
-        if (LinkUnnamed(it->second.fd, sTarget.c_str()) == 0) {
+        if (LinkUnnamed(u.fd, sTarget.c_str()) == 0) {
             Unregister(fp);
             NoteMade(sTarget);
             if (::fclose(fp) == 0) return 0;
@@ -573,8 +610,7 @@ int CommitTemp(FILE* fp, const char* szPath) {
 }
 
 int SealTemp(FILE* fp, std::string& sTemp) {
-    auto it = Registry().find(fp);
-    sTemp = it == Registry().end() ? std::string() : it->second;
+    TempOf(fp, sTemp);
     const UNNAMED u = Unregister(fp);
     if (u.fd >= 0 && Flushed(fp)) {
         TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(u.sTarget));
@@ -691,24 +727,40 @@ FILE* OpenTextBytes(const std::string& sBytes) {
         return nullptr;
     }
     FILE* fp = TextStream(fd, 'r');
-    if (fp) Registry().emplace(fp, std::string());
+    if (fp) Register(fp, std::string());
     return fp;
 }
 
 int fclose(FILE* fp) {
-    auto it = Registry().find(fp);
-    if (it == Registry().end()) return ::fclose(fp);
-    const std::string sTemp = it->second;
-    Registry().erase(it);
+    std::string sTemp;
+    {
+        STREAMS& t = Streams();
+        const std::lock_guard<std::mutex> Lock(t.m);
+        const auto it = t.Open.find(fp);
+        if (it == t.Open.end()) return ::fclose(fp);
+        sTemp = it->second.sTemp;
+        t.Open.erase(it);
+    }
     return CloseRegistered(fp, sTemp);
 }
 
 int fcloseall() {
-    REGISTRY open;
-    open.swap(Registry());
+    std::vector<std::pair<FILE*, std::string>> Mine;
+    {
+        STREAMS& t = Streams();
+        const std::lock_guard<std::mutex> Lock(t.m);
+        for (auto it = t.Open.begin(); it != t.Open.end();) {
+            if (it->second.Owner != std::this_thread::get_id()) {
+                ++it;
+                continue;
+            }
+            Mine.emplace_back(it->first, it->second.sTemp);
+            it = t.Open.erase(it);
+        }
+    }
     int iCount = 0;
     bool bFailed = false;
-    for (const auto& [fp, sTemp] : open) {
+    for (const auto& [fp, sTemp] : Mine) {
         if (CloseRegistered(fp, sTemp) != 0) bFailed = true;
         ++iCount;
     }
@@ -716,7 +768,9 @@ int fcloseall() {
 }
 
 bool IsOpen(FILE* fp) {
-    return Registry().count(fp) != 0;
+    STREAMS& t = Streams();
+    const std::lock_guard<std::mutex> Lock(t.m);
+    return t.Open.count(fp) != 0;
 }
 
 namespace {

@@ -43,8 +43,10 @@ class TEXTOUT {
 FILE* fopen(const char* szPath, const char* szMode);
 // Closes a stream opened by dos::fopen (or any other) and forgets it.
 int fclose(FILE* fp);
-// Closes every stream dos::fopen opened and that is still open; the count, or -1 when a close
-// failed. Standard streams are never touched.
+// Closes every stream that dos::fopen opened on the calling thread and that is still open (a
+// run's: each run opens its files on its own thread); the count, or -1 when a close failed.
+// Standard streams are never touched. The streams of this layer may be used by runs on several
+// threads at once.
 int fcloseall();
 // True while fp is a stream of dos::fopen that has not been closed.
 bool IsOpen(FILE* fp);

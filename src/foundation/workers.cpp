@@ -22,6 +22,7 @@ struct POOL {
     std::function<void()> Body;
     int iToTake = 0;         // threads still to start Body for the crew
     int iRunning = 0;        // threads in Body
+    bool bBusy = false;      // a crew is formed and not yet waited for
     unsigned long iCrew = 0; // crews formed: a thread starts Body once for each crew
 };
 
@@ -81,8 +82,12 @@ int WorkerThreads() {
 CREW::CREW(int iThreads, std::function<void()> Body) {
     if (iThreads < 1) return;
     POOL& p = Pool();
-    iSize = std::min(iThreads, Grow(p, iThreads));
+    // The threads made wait for the lock, and take the crew's Body once it is set.
     std::lock_guard<std::mutex> Lock(p.m);
+    if (p.bBusy) return;
+    iSize = std::min(iThreads, Grow(p, iThreads));
+    if (iSize == 0) return;
+    p.bBusy = true;
     p.Body = std::move(Body);
     p.iToTake = iSize;
     ++p.iCrew;
@@ -100,6 +105,7 @@ void CREW::Wait() {
     std::unique_lock<std::mutex> Lock(p.m);
     p.cvDone.wait(Lock, [&] { return p.iToTake == 0 && p.iRunning == 0; });
     p.Body = nullptr;
+    p.bBusy = false;
 }
 
 void ForEachPart(int iCount, int iThreads, const std::function<void(int, int)>& Part) {

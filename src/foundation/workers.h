@@ -17,7 +17,8 @@ int WorkerThreads();
 // (or destruction); as many as could be made, Size() of them. The threads are made when first
 // needed and kept for later crews, since making one costs up to a few tenths of a millisecond;
 // they take no signal, so that the run's handler runs on the run's own thread. One crew at a
-// time, formed by the run's own thread.
+// time in the process: a crew formed while another works gets no thread (Size() 0), and its
+// caller does the work, so that runs on several threads each go on.
 class CREW {
   public:
     CREW(int iThreads, std::function<void()> Body);
