@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer,
-# with warnings as errors, and runs every test in both builds; then fuzzes every target at once
-# for SOVRA_FUZZ_SECONDS seconds (default 30; 0 skips the fuzz run).
+# with warnings as errors, and runs every test in both builds, then says what was skipped and why;
+# then fuzzes every target at once for SOVRA_FUZZ_SECONDS seconds (default 30; 0 skips the fuzz
+# run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -12,7 +13,15 @@ for variant in build build-asan; do
     echo "== $variant"
     cmake -S . -B $variant "${flags[@]}" >/dev/null
     cmake --build $variant -j "$jobs"
-    (cd $variant && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs")
+    report=$PWD/$variant/Testing/junit.xml
+    rm -f "$report"
+    status=0
+    (cd $variant && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j "$jobs" \
+        --output-junit "$report") || status=$?
+    # ctest's summary names the skipped tests; their reasons are in their output, which
+    # --output-on-failure does not show.
+    [ -f "$report" ] && python3 scripts/skipped.py "$report"
+    [ $status -eq 0 ] || exit $status
 done
 fuzz_seconds=${SOVRA_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != 0 ]; then
