@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer,
-# with warnings as errors, and runs every test in both builds, then says what was skipped and why;
-# then fuzzes every target at once for SOVRA_FUZZ_SECONDS seconds (default 30; 0 skips the fuzz
-# run).
+# with warnings as errors, and runs every test in both builds (each unit-test binary also whole
+# and shuffled), then says what was skipped and why; then fuzzes every target at once for
+# SOVRA_FUZZ_SECONDS seconds (default 30; 0 skips the fuzz run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
