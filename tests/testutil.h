@@ -2,6 +2,7 @@
 // standard output.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,15 @@ class KeepLiterals {
     KeepLiterals(const KeepLiterals&) = delete;
     KeepLiterals& operator=(const KeepLiterals&) = delete;
 };
+
+// Makes this process bound by file modes and by the limits of a user: under root, who passes
+// over them (CI runs as root), it becomes nobody without groups; any other user is bound
+// already. False where root can't become nobody.
+bool BecomeUnprivileged();
+// Body in a child process that became unprivileged: 1 where it returned true, 0 where false, -1
+// where the child could not become so. The child ends with _exit, running none of the parent's
+// exit handlers.
+int RunUnprivileged(const std::function<bool()>& Body);
 
 // Path of the shipped configuration file name (config/NAME).
 std::string ConfigFile(const std::string& name);

@@ -28,11 +28,6 @@ def outputs(root):
     return {k: v for k, v in tree(root).items() if k.endswith((".CPP", ".HPP", ".hpp"))}
 
 
-def as_nobody():
-    os.setgid(65534)
-    os.setuid(65534)
-
-
 def copy_example(c):
     shutil.rmtree(c.src)
     shutil.copytree(EXAMPLE, c.src)
@@ -51,11 +46,6 @@ def compile_and_run(c, cpp, *include_dirs):
     return subprocess.run([program], stdout=subprocess.PIPE).stdout
 
 
-def readable_by_all(c):
-    for d in (c.root, c.exe_dir):
-        os.chmod(d, 0o755)
-
-
 class OutputDir(unittest.TestCase):
     def test_a_read_only_tree_translated_into_another(self):
         with e2e.Case() as inplace, e2e.Case() as c:
@@ -67,10 +57,10 @@ class OutputDir(unittest.TestCase):
             out = os.path.join(c.root, "out")
             os.mkdir(out)
             os.chmod(out, 0o777)
-            readable_by_all(c)
+            c.open_to_others()
             subprocess.run(["chmod", "-R", "a-w", c.src], check=True)
             before = tree(c.src)
-            r = c.run("-o", out, "MAIN.JCP", env={"TMP": None}, preexec_fn=as_nobody)
+            r = c.run("-o", out, "MAIN.JCP", env={"TMP": None}, preexec_fn=e2e.unprivileged())
             self.assertEqual(r.out, inplace.run("MAIN.JCP").out.replace(
                 b"No update [inc/util.jhp]\n", b"").replace(b"No update [MAIN.JCP]\n", b""))
             self.assertEqual(r.rc, 0)
