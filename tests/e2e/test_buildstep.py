@@ -215,6 +215,64 @@ class Failures(unittest.TestCase):
                 self.assertEqual(c.run("MAIN.JCP").rc, status)
 
 
+class Permissions(unittest.TestCase):
+    """Files the user of a run may not read or write. Root passes over file modes, so under root
+    (as CI runs) the runs go on as nobody."""
+
+    def test_each_file_refused_fails_the_run_and_keeps_the_outputs_it_would_replace(self):
+        gnu_read = "%s: error: cannot be read: Permission denied"
+        gnu_written = "%s: error: cannot be written: Permission denied"
+        cases = (
+            # (what the user may not touch, its mode, messages after the banner, standard error
+            # of --diagnostics gnu, the previous outputs left as they were)
+            ("MAIN.JCP", 0o000, ["Open SourceFile Err MAIN.JCP "], [gnu_read % "MAIN.JCP"],
+             ("MAIN.CPP", "UTIL.HPP")),
+            ("UTIL.JHP", 0o000, ["Open SourceFile Err UTIL.JHP ", "searching MAIN.JCP",
+                                 "MAIN.JCP(2):undefined symbol 値"],
+             [gnu_read % "UTIL.JHP", "MAIN.JCP:2: warning: undefined symbol '値'"], ("UTIL.HPP",)),
+            ("MAIN.CPP", 0o444, ["searching UTIL.JHP", "searching MAIN.JCP", NANDEKA + "MAIN.CPP"],
+             [gnu_written % "MAIN.CPP"], ("MAIN.CPP",)),
+            # The working files report the place their directory was to have, and on standard
+            # error why they could not be opened there.
+            ("TMP", 0o555, ["Dic File Open Err 1 {w}TMP1.$$$", "Dic File Open Err 1 {w}TMP2.$$$",
+                            "Include Path File Open Err {w}TMP3.$$$",
+                            "Dic File Open Err 4 {w}TMP1.$$$", "Dic File Open Err 4 {w}TMP2.$$$",
+                            "Dic File Open Err 3 {w}TMP1.$$$", "Dic File Open Err 3 {w}TMP1.$$$",
+                            "searching MAIN.JCP"], None, ("MAIN.CPP", "UTIL.HPP")),
+            # An output is replaced through a new file beside it.
+            (".", 0o555, ["searching UTIL.JHP", NANDEKA + "UTIL.HPP", "searching MAIN.JCP",
+                          NANDEKA + "MAIN.CPP"],
+             [gnu_written % "UTIL.HPP", gnu_written % "MAIN.CPP"], ("MAIN.CPP", "UTIL.HPP")),
+        )
+        for name, mode, messages, gnu, kept in cases:
+            with self.subTest(name=name, mode=oct(mode)), e2e.Case() as c:
+                c.open_to_others()
+                as_user = e2e.unprivileged()
+                c.write("UTIL.JHP", UTIL)
+                c.write("MAIN.JCP", MAIN)
+                # The previous outputs are the user's, and stale.
+                self.assertEqual(c.run("MAIN.JCP", preexec_fn=as_user).rc, 0)
+                for source in ("MAIN.JCP", "UTIL.JHP"):
+                    c.touch(source, 10)
+                before = {n: c.read(n) for n in ("MAIN.CPP", "UTIL.HPP")}
+                path = c.tmp if name == "TMP" else c.path(name)
+                os.chmod(path, mode)
+                try:
+                    r = c.run("--diagnostics", "gnu", "MAIN.JCP", preexec_fn=as_user,
+                              stderr_ok=True)
+                finally:
+                    os.chmod(path, 0o777 if os.path.isdir(path) else 0o644)
+                work = c.tmp + "/sovra-XXXXXX/"
+                self.assertEqual((r.rc, r.out), (1, out(*(m.format(w=work) for m in messages))))
+                if gnu is not None:
+                    self.assertEqual(r.err.decode("cp932"), "".join(g + "\n" for g in gnu))
+                for n in kept:
+                    self.assertEqual(c.read(n), before[n], n)
+                self.assertEqual(sorted(os.listdir(c.src)),
+                                 ["MAIN.CPP", "MAIN.JCP", "UTIL.HPP", "UTIL.JHP"])
+                self.assertEqual(c.tmp_files(), [])
+
+
 class HeaderOutputs(unittest.TestCase):
     """Headers' new outputs are made while the run goes on with the next file; what the run
     prints, writes and leaves is what it would be, made one after another."""
