@@ -44,7 +44,8 @@ class UpToDate(unittest.TestCase):
         with e2e.Case() as c:
             c.write("UTIL.JHP", UTIL)
             c.write("MAIN.JCP", MAIN)
-            self.assertEqual(c.run("MAIN.JCP").out, out("searching UTIL.JHP", "searching MAIN.JCP"))
+            r = c.run("MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out("searching UTIL.JHP", "searching MAIN.JCP")))
             cpp = c.path("MAIN.CPP")
             kata = os.path.join(c.exe_dir, "JP_KATA.CFG")
             cases = (
@@ -75,7 +76,7 @@ class UpToDate(unittest.TestCase):
         with e2e.Case() as c:
             c.write("UTIL.JHP", UTIL)
             c.write("MAIN.JCP", MAIN)
-            c.run("MAIN.JCP")
+            self.assertEqual(c.run("MAIN.JCP").rc, 0)
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 1;\n'))
             before = mtime_ns(c.path("MAIN.CPP"))
             c.write("UTIL.JHP", "整数 値; // Amount\n")
@@ -85,8 +86,8 @@ class UpToDate(unittest.TestCase):
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nAmount = 1;\n'))
             self.assertEqual(c.read("UTIL.HPP"), e2e.sjis("int Amount;" + " " * 30 + "//  値\n"))
             r = c.run("MAIN.JCP")
-            self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
-                                        "searching MAIN.JCP", "No update [MAIN.JCP]"))
+            self.assertEqual((r.rc, r.out), (0, out("searching UTIL.JHP", "No update [UTIL.JHP]",
+                                                    "searching MAIN.JCP", "No update [MAIN.JCP]")))
 
 
 class NotARegularFile(unittest.TestCase):

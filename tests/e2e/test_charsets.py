@@ -41,6 +41,7 @@ class InputCharset(unittest.TestCase):
     def test_the_options_in_the_help_and_a_charset_refused(self):
         with e2e.Case() as c:
             r = c.run("--help")
+            self.assertEqual(r.rc, 0)
             for word in (b"--input-charset CHARSET", b"--config-charset CHARSET"):
                 self.assertIn(word, r.out)
             c.write("MAIN.JCP", "x = 1;\n")
@@ -108,6 +109,7 @@ class InputCharset(unittest.TestCase):
             c.write("A.JCP", "😀;\n".encode("utf-8"))
             c.write("B.JCP", "𠮷;\n".encode("utf-8"))
             r = c.run("--input-charset=utf-8", "A.JCP", "B.JCP", env={"LC_ALL": "C.UTF-8"})
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out.decode("utf-8"),
                              "SOVRA Version 1.2\nsearching A.JCP\nA.JCP(1):undefined symbol 😀\n"
                              "searching B.JCP\nB.JCP(1):undefined symbol 𠮷\n")
@@ -159,12 +161,18 @@ class InputCharset(unittest.TestCase):
             self.assertIn(b"inc/U.JHP(2):undefined symbol", r.out)
             for args in (("--input-charset", "utf-8"), ("--input-charset", "shift_jis")):
                 with self.subTest(args=args):
-                    self.assertNotIn(b"looks like UTF-8", c.run(*args, "MAIN.JCP").out)
+                    r = c.run(*args, "MAIN.JCP")
+                    # Read as UTF-8, the source is invalid.
+                    self.assertEqual(r.rc, 1 if args[1] == "utf-8" else 0)
+                    self.assertNotIn(b"looks like UTF-8", r.out)
             c.write("MAIN.JCP", text_in("// 説明\nint x;\n", "utf-8"))
-            self.assertEqual(c.run("MAIN.JCP").out, out(hint("MAIN.JCP"), "searching MAIN.JCP"))
+            r = c.run("MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out(hint("MAIN.JCP"), "searching MAIN.JCP")))
             # UTF-8 whose bytes are valid Shift JIS as well gets none: it may be Shift JIS.
             c.write("MAIN.JCP", text_in("整数 横; // x\n", "utf-8"))
-            self.assertNotIn(b"looks like UTF-8", c.run("MAIN.JCP").out)
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertNotIn(b"looks like UTF-8", r.out)
 
     def test_iso_2022_jp_through_a_run_and_back(self):
         # Shift sequences around every run of JIS X 0208, the comments' kanji and kana among
@@ -250,6 +258,7 @@ class ConfigCharset(unittest.TestCase):
             # Read as Shift JIS, the same files know neither name.
             os.remove(c.path("MAIN.CPP"))
             r = c.run("--config-dir", "dict", "--input-charset", "utf-8", "MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertIn(b"MAIN.JCP(1):undefined symbol", r.out)
 
     def test_shift_jis_configuration_read_as_utf8_is_reported(self):

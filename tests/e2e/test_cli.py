@@ -18,7 +18,9 @@ class Options(unittest.TestCase):
                                  b"KUGIRI.CFG", b"TMP", b"SYSERR"):
                         self.assertIn(word, r.out)
             config = b"Configuration read from %s/\n" % os.path.realpath(c.exe_dir).encode()
-            self.assertIn(config, c.run("--help").out)
+            r = c.run("--help")
+            self.assertEqual(r.rc, 0)
+            self.assertIn(config, r.out)
             r = c.run("--version")
             self.assertEqual((r.rc, r.out), (0, e2e.BANNER + config))
             self.assertEqual(os.listdir(c.src), [])
@@ -146,6 +148,7 @@ class Terminal(unittest.TestCase):
             with self.subTest(args=args, env=env), e2e.Case() as c:
                 c.write("MAIN.JCP", "未定義 = 0;\n")
                 r = c.run(*args, "MAIN.JCP", env=env)
+                self.assertEqual(r.rc, 0)
                 self.assertIn(expected, r.out)
                 self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("未定義 = 0;\n"))  # never converted
                 os.remove(c.path("MAIN.CPP"))

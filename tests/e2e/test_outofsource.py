@@ -61,9 +61,10 @@ class OutputDir(unittest.TestCase):
             subprocess.run(["chmod", "-R", "a-w", c.src], check=True)
             before = tree(c.src)
             r = c.run("-o", out, "MAIN.JCP", env={"TMP": None}, preexec_fn=e2e.unprivileged())
-            self.assertEqual(r.out, inplace.run("MAIN.JCP").out.replace(
+            again = inplace.run("MAIN.JCP")
+            self.assertEqual((again.rc, r.rc), (0, 0))
+            self.assertEqual(r.out, again.out.replace(
                 b"No update [inc/util.jhp]\n", b"").replace(b"No update [MAIN.JCP]\n", b""))
-            self.assertEqual(r.rc, 0)
             self.assertEqual(tree(c.src), before)
             self.assertEqual(outputs(out), wanted)
             self.assertEqual(sorted(os.listdir(out)), ["MAIN.CPP", "inc"])
@@ -180,6 +181,7 @@ class Configuration(unittest.TestCase):
                     self.assertTrue(c.read("MAIN.CPP").startswith(b"MyType v; "))
                     os.remove(c.path("MAIN.CPP"))
                     v = c.run(*args, "--version", env=env, exe=exe)
+                    self.assertEqual(v.rc, 0)
                     self.assertIn(b"Configuration read from %s/" % os.path.realpath(where).encode()
                                   if way == "a copy beside" else
                                   b"Configuration read from %s/" % where.encode(), v.out)
@@ -196,6 +198,7 @@ class Configuration(unittest.TestCase):
             self.assertEqual(r.rc, 0, r.out)
             self.assertTrue(c.read("MAIN.CPP").startswith(b"MyType v; "))
             v = c.run("--version", exe=exe, cwd="/")
+            self.assertEqual(v.rc, 0)
             self.assertIn(b"Configuration read from %s/bin/../share/sovra/\n"
                           % os.path.realpath(prefix).encode(), v.out)
 
@@ -211,6 +214,7 @@ class SeveralSources(unittest.TestCase):
             r = one.run("X.JCP", "--depfile", "deps", "sub/Y.JCP", "Z.CPP")
             separate = [apart.run("--depfile", d, s)
                         for s, d in (("X.JCP", "X.d"), ("sub/Y.JCP", "Y.d"), ("Z.CPP", "Z.d"))]
+            self.assertEqual([s.rc for s in separate], [0, 0, 255])
             self.assertEqual(r.rc, 255)  # the worst: Z.CPP is refused
             self.assertEqual(r.out, e2e.BANNER + b"".join(s.out[len(e2e.BANNER):]
                                                           for s in separate))

@@ -94,6 +94,7 @@ class Parallel(unittest.TestCase):
         with e2e.Case() as c:
             write_project(c, 20)
             expected = c.run("MAIN.JCP")
+            self.assertEqual(expected.rc, 0)
             wanted = outputs(c)
             for name in wanted:
                 os.remove(c.path(name))

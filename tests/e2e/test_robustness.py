@@ -205,7 +205,7 @@ class SharedTmp(unittest.TestCase):
 
             for i, (r, (stdout, stderr, rc)) in enumerate(zip(in_a_row, at_once)):
                 with self.subTest(run=i):
-                    self.assertEqual((rc, stderr), (0, b""))
+                    self.assertEqual((r.rc, rc, stderr), (0, 0, b""))
                     self.assertEqual(stdout, r.out)
                     self.assertEqual(at_once_outputs[i], in_a_row_outputs[i])
             # Each run translated its own names and found the shared headers up to date.
