@@ -274,6 +274,24 @@ class Permissions(unittest.TestCase):
                 self.assertEqual(c.tmp_files(), [])
 
 
+    # A fault of the program: the working directory can't be made in a TMP the user may not
+    # write, and standard error gives only the reason why each working file then could not be
+    # opened in it, "No such file or directory", while TMP is there.
+    @unittest.expectedFailure
+    def test_an_unwritable_tmp_is_told_why(self):
+        with e2e.Case() as c:
+            c.open_to_others()
+            c.write("MAIN.JCP", "x = 1;\n")
+            os.chmod(c.tmp, 0o555)
+            try:
+                r = c.run("--diagnostics", "gnu", "MAIN.JCP", preexec_fn=e2e.unprivileged(),
+                          stderr_ok=True)
+            finally:
+                os.chmod(c.tmp, 0o777)
+            self.assertEqual(r.rc, 1)
+            self.assertIn(b"Permission denied", r.err)
+
+
 class HeaderOutputs(unittest.TestCase):
     """Headers' new outputs are made while the run goes on with the next file; what the run
     prints, writes and leaves is what it would be, made one after another."""
