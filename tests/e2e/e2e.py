@@ -6,6 +6,7 @@ A case lays out
   tmp/   the TMP directory of the run ("<case>/tmp/", with its final separator)
 Fixtures are given as text and written in Shift JIS (cp932) with CR LF line ends, or as bytes.
 """
+import functools
 import os
 import pty
 import shutil
@@ -144,10 +145,11 @@ def _become_nobody():
     os.setuid(NOBODY)
 
 
-def _works(args, **kw):
+@functools.lru_cache(maxsize=None)
+def _works(args, as_nobody=False):
     try:
         return subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              **kw).returncode == 0
+                              preexec_fn=_become_nobody if as_nobody else None).returncode == 0
     except (OSError, subprocess.SubprocessError):
         return False
 
@@ -159,7 +161,7 @@ def unprivileged():
     root can't become nobody."""
     if os.geteuid() != 0:
         return None
-    if not _works(["true"], preexec_fn=_become_nobody):
+    if not _works(("true",), as_nobody=True):
         raise unittest.SkipTest("root can't run a program as nobody here")
     return _become_nobody
 
@@ -178,7 +180,7 @@ def read_only(args, *paths):
         return list(args)
     command = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c", _READ_ONLY,
                "sh", str(len(paths)), *paths]
-    if not _works(command + ["true"]):
+    if not _works(tuple(command) + ("true",)):
         raise unittest.SkipTest("root can't make a read-only mount here (unshare --mount)")
     return command + list(args)
 

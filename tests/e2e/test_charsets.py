@@ -206,12 +206,11 @@ class InputCharset(unittest.TestCase):
                 c.write(name, content)
                 c.touch(name, -100)
             r = c.run("--input-charset", "iso-2022-jp", "MAIN.JCP")
-            self.assertEqual((r.rc, r.out), (1, out("searching UTIL.JHP",
-                                                    "UTIL.JHP(2):undefined symbol カナ",
-                                                    "UTIL.HPP(2):cannot be written in ISO-2022-JP",
-                                                    "searching MAIN.JCP",
-                                                    "MAIN.JCP(4):undefined symbol データ",
-                                                    "MAIN.CPP(4):cannot be written in ISO-2022-JP")))
+            self.assertEqual((r.rc, r.out), (1, out(
+                "searching UTIL.JHP", "UTIL.JHP(2):undefined symbol カナ",
+                "UTIL.HPP(2):cannot be written in ISO-2022-JP",
+                "searching MAIN.JCP", "MAIN.JCP(4):undefined symbol データ",
+                "MAIN.CPP(4):cannot be written in ISO-2022-JP")))
             for name, content in previous.items():
                 self.assertEqual(c.read(name), content, name)
             self.assertEqual(sorted(os.listdir(c.src)),
