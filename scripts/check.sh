@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
+failed=0
 for variant in build build-asan; do
     flags=(-DSOVRA_WERROR=ON)
     [ $variant = build-asan ] && flags+=(-DSOVRA_SANITIZE=ON)
@@ -21,8 +22,10 @@ for variant in build build-asan; do
     # ctest's summary names the skipped tests; their reasons are in their output, which
     # --output-on-failure does not show.
     [ -f "$report" ] && python3 scripts/skipped.py "$report"
-    [ $status -eq 0 ] || exit $status
+    # The other build's tests still run: a failure may show in one build only.
+    [ $status -eq 0 ] || failed=$status
 done
+[ $failed -eq 0 ] || exit $failed
 fuzz_seconds=${SOVRA_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != 0 ]; then
     echo "== fuzz ($fuzz_seconds s a target)"
