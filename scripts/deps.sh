@@ -6,7 +6,8 @@ set -euo pipefail
 need=(cmake g++ make)
 case ${1:-test} in
 build) ;;
-test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap) ;;
+test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap util-linux
+             mount) ;;
 bench) need+=(libgtest-dev python3 nkf time perl) ;;
 *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -98,6 +100,23 @@ std::string RunParts::Prefix() const {
 
 std::string RunParts::NewFile() {
     return Prefix() + Names.tmpnam(nullptr);
+}
+
+bool BecomeUnprivileged() {
+    const uid_t iNobody = 65534;
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(iNobody) == 0 && setuid(iNobody) == 0;
+}
+
+int RunUnprivileged(const std::function<bool()>& Body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) _exit(!BecomeUnprivileged() ? 2 : Body() ? 0 : 1);
+    int iStatus = 0;
+    if (waitpid(pid, &iStatus, 0) != pid || !WIFEXITED(iStatus)) return 0;
+    const int iCode = WEXITSTATUS(iStatus);
+    return iCode == 0 ? 1 : iCode == 2 ? -1 : 0;
 }
 
 std::string ConfigFile(const std::string& name) {

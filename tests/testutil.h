@@ -2,6 +2,7 @@
 // a run that the modules below the driver take, with their messages recorded.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,15 @@ struct RunParts {
     std::string Prefix() const;
     std::string NewFile();
 };
+
+// Makes this process bound by file modes and by the limits of a user: under root, who passes
+// over them (CI runs as root), it becomes nobody without groups; any other user is bound
+// already. False where root can't become nobody.
+bool BecomeUnprivileged();
+// Body in a child process that became unprivileged: 1 where it returned true, 0 where false, -1
+// where the child could not become so. The child ends with _exit, running none of the parent's
+// exit handlers.
+int RunUnprivileged(const std::function<bool()>& Body);
 
 // Path of the shipped configuration file name (config/NAME).
 std::string ConfigFile(const std::string& name);

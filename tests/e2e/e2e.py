@@ -6,6 +6,7 @@ A case lays out
   tmp/   the TMP directory of the run ("<case>/tmp/", with its final separator)
 Fixtures are given as text and written in Shift JIS (cp932) with CR LF line ends, or as bytes.
 """
+import functools
 import os
 import pty
 import shutil
@@ -104,6 +105,15 @@ class Case:
         t = time.time() + offset
         os.utime(self.path(rel), (t, t))
 
+    def open_to_others(self):
+        """Lets another user (see unprivileged) run the binary with its configuration and write
+        in the source directory and TMP; the files a test writes are readable by all under the
+        usual umask 022."""
+        for d in (self.root, self.exe_dir):
+            os.chmod(d, 0o755)
+        for d in (self.src, self.tmp):
+            os.chmod(d, 0o777)
+
     def tmp_files(self):
         return sorted(os.listdir(self.tmp))
 
@@ -124,6 +134,55 @@ class Case:
         if p.stderr and not stderr_ok:
             raise AssertionError("unexpected standard error output: %r" % p.stderr)
         return Result(p.returncode, p.stdout, p.stderr)
+
+
+NOBODY = 65534
+
+
+def _become_nobody():
+    os.setgroups([])
+    os.setgid(NOBODY)
+    os.setuid(NOBODY)
+
+
+@functools.lru_cache(maxsize=None)
+def _works(args, as_nobody=False):
+    try:
+        return subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              preexec_fn=_become_nobody if as_nobody else None).returncode == 0
+    except (OSError, subprocess.SubprocessError):
+        return False
+
+
+def unprivileged():
+    """The preexec_fn of a run bound by file modes, for a test of files it may not read or write.
+    Root passes over them, and CI runs as root: there the run goes on as nobody, without groups
+    (see Case.open_to_others); any other user is bound by them already. Skips the test where
+    root can't become nobody."""
+    if os.geteuid() != 0:
+        return None
+    if not _works(("true",), as_nobody=True):
+        raise unittest.SkipTest("root can't run a program as nobody here")
+    return _become_nobody
+
+
+# Binds each of its first $1 arguments read-only over itself, then runs the rest.
+_READ_ONLY = ('n=$1; shift; while [ "$n" -gt 0 ]; do mount --bind "$1" "$1" && '
+              'mount -o remount,bind,ro "$1" || exit 125; shift; n=$((n - 1)); done; exec "$@"')
+
+
+def read_only(args, *paths):
+    """The command ARGS, for which PATHS are read-only whoever runs it. Root writes whatever the
+    modes say, so under root it runs in a mount namespace of its own where PATHS are bound
+    read-only (util-linux's unshare, mount); for any other user the caller takes the write
+    permission away. Skips the test where root can't make such a mount."""
+    if os.geteuid() != 0:
+        return list(args)
+    command = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c", _READ_ONLY,
+               "sh", str(len(paths)), *paths]
+    if not _works(tuple(command) + ("true",)):
+        raise unittest.SkipTest("root can't make a read-only mount here (unshare --mount)")
+    return command + list(args)
 
 
 def run_on_terminal(c, args, env=None):

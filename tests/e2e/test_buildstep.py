@@ -44,7 +44,8 @@ class UpToDate(unittest.TestCase):
         with e2e.Case() as c:
             c.write("UTIL.JHP", UTIL)
             c.write("MAIN.JCP", MAIN)
-            self.assertEqual(c.run("MAIN.JCP").out, out("searching UTIL.JHP", "searching MAIN.JCP"))
+            r = c.run("MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out("searching UTIL.JHP", "searching MAIN.JCP")))
             cpp = c.path("MAIN.CPP")
             kata = os.path.join(c.exe_dir, "JP_KATA.CFG")
             cases = (
@@ -75,7 +76,7 @@ class UpToDate(unittest.TestCase):
         with e2e.Case() as c:
             c.write("UTIL.JHP", UTIL)
             c.write("MAIN.JCP", MAIN)
-            c.run("MAIN.JCP")
+            self.assertEqual(c.run("MAIN.JCP").rc, 0)
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 1;\n'))
             before = mtime_ns(c.path("MAIN.CPP"))
             c.write("UTIL.JHP", "整数 値; // Amount\n")
@@ -85,8 +86,8 @@ class UpToDate(unittest.TestCase):
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nAmount = 1;\n'))
             self.assertEqual(c.read("UTIL.HPP"), e2e.sjis("int Amount;" + " " * 30 + "//  値\n"))
             r = c.run("MAIN.JCP")
-            self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
-                                        "searching MAIN.JCP", "No update [MAIN.JCP]"))
+            self.assertEqual((r.rc, r.out), (0, out("searching UTIL.JHP", "No update [UTIL.JHP]",
+                                                    "searching MAIN.JCP", "No update [MAIN.JCP]")))
 
 
 class NotARegularFile(unittest.TestCase):
@@ -213,6 +214,82 @@ class Failures(unittest.TestCase):
             with self.subTest(text=text), e2e.Case() as c:
                 c.write("MAIN.JCP", text)
                 self.assertEqual(c.run("MAIN.JCP").rc, status)
+
+
+class Permissions(unittest.TestCase):
+    """Files the user of a run may not read or write. Root passes over file modes, so under root
+    (as CI runs) the runs go on as nobody."""
+
+    def test_each_file_refused_fails_the_run_and_keeps_the_outputs_it_would_replace(self):
+        gnu_read = "%s: error: cannot be read: Permission denied"
+        gnu_written = "%s: error: cannot be written: Permission denied"
+        cases = (
+            # (what the user may not touch, its mode, messages after the banner, standard error
+            # of --diagnostics gnu, the previous outputs left as they were)
+            ("MAIN.JCP", 0o000, ["Open SourceFile Err MAIN.JCP "], [gnu_read % "MAIN.JCP"],
+             ("MAIN.CPP", "UTIL.HPP")),
+            ("UTIL.JHP", 0o000, ["Open SourceFile Err UTIL.JHP ", "searching MAIN.JCP",
+                                 "MAIN.JCP(2):undefined symbol 値"],
+             [gnu_read % "UTIL.JHP", "MAIN.JCP:2: warning: undefined symbol '値'"], ("UTIL.HPP",)),
+            ("MAIN.CPP", 0o444, ["searching UTIL.JHP", "searching MAIN.JCP", NANDEKA + "MAIN.CPP"],
+             [gnu_written % "MAIN.CPP"], ("MAIN.CPP",)),
+            # The working files report the place their directory was to have, and on standard
+            # error why they could not be opened there.
+            ("TMP", 0o555, ["Dic File Open Err 1 {w}TMP1.$$$", "Dic File Open Err 1 {w}TMP2.$$$",
+                            "Include Path File Open Err {w}TMP3.$$$",
+                            "Dic File Open Err 4 {w}TMP1.$$$", "Dic File Open Err 4 {w}TMP2.$$$",
+                            "Dic File Open Err 3 {w}TMP1.$$$", "Dic File Open Err 3 {w}TMP1.$$$",
+                            "searching MAIN.JCP"], None, ("MAIN.CPP", "UTIL.HPP")),
+            # An output is replaced through a new file beside it.
+            (".", 0o555, ["searching UTIL.JHP", NANDEKA + "UTIL.HPP", "searching MAIN.JCP",
+                          NANDEKA + "MAIN.CPP"],
+             [gnu_written % "UTIL.HPP", gnu_written % "MAIN.CPP"], ("MAIN.CPP", "UTIL.HPP")),
+        )
+        for name, mode, messages, gnu, kept in cases:
+            with self.subTest(name=name, mode=oct(mode)), e2e.Case() as c:
+                c.open_to_others()
+                as_user = e2e.unprivileged()
+                c.write("UTIL.JHP", UTIL)
+                c.write("MAIN.JCP", MAIN)
+                # The previous outputs are the user's, and stale.
+                self.assertEqual(c.run("MAIN.JCP", preexec_fn=as_user).rc, 0)
+                for source in ("MAIN.JCP", "UTIL.JHP"):
+                    c.touch(source, 10)
+                before = {n: c.read(n) for n in ("MAIN.CPP", "UTIL.HPP")}
+                path = c.tmp if name == "TMP" else c.path(name)
+                os.chmod(path, mode)
+                try:
+                    r = c.run("--diagnostics", "gnu", "MAIN.JCP", preexec_fn=as_user,
+                              stderr_ok=True)
+                finally:
+                    os.chmod(path, 0o777 if os.path.isdir(path) else 0o644)
+                work = c.tmp + "/sovra-XXXXXX/"
+                self.assertEqual((r.rc, r.out), (1, out(*(m.format(w=work) for m in messages))))
+                if gnu is not None:
+                    self.assertEqual(r.err.decode("cp932"), "".join(g + "\n" for g in gnu))
+                for n in kept:
+                    self.assertEqual(c.read(n), before[n], n)
+                self.assertEqual(sorted(os.listdir(c.src)),
+                                 ["MAIN.CPP", "MAIN.JCP", "UTIL.HPP", "UTIL.JHP"])
+                self.assertEqual(c.tmp_files(), [])
+
+
+    # A fault of the program: the working directory can't be made in a TMP the user may not
+    # write, and standard error gives only the reason why each working file then could not be
+    # opened in it, "No such file or directory", while TMP is there.
+    @unittest.expectedFailure
+    def test_an_unwritable_tmp_is_told_why(self):
+        with e2e.Case() as c:
+            c.open_to_others()
+            c.write("MAIN.JCP", "x = 1;\n")
+            os.chmod(c.tmp, 0o555)
+            try:
+                r = c.run("--diagnostics", "gnu", "MAIN.JCP", preexec_fn=e2e.unprivileged(),
+                          stderr_ok=True)
+            finally:
+                os.chmod(c.tmp, 0o777)
+            self.assertEqual(r.rc, 1)
+            self.assertIn(b"Permission denied", r.err)
 
 
 class HeaderOutputs(unittest.TestCase):

@@ -41,6 +41,7 @@ class InputCharset(unittest.TestCase):
     def test_the_options_in_the_help_and_a_charset_refused(self):
         with e2e.Case() as c:
             r = c.run("--help")
+            self.assertEqual(r.rc, 0)
             for word in (b"--input-charset CHARSET", b"--config-charset CHARSET"):
                 self.assertIn(word, r.out)
             c.write("MAIN.JCP", "x = 1;\n")
@@ -108,6 +109,7 @@ class InputCharset(unittest.TestCase):
             c.write("A.JCP", "😀;\n".encode("utf-8"))
             c.write("B.JCP", "𠮷;\n".encode("utf-8"))
             r = c.run("--input-charset=utf-8", "A.JCP", "B.JCP", env={"LC_ALL": "C.UTF-8"})
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out.decode("utf-8"),
                              "SOVRA Version 1.2\nsearching A.JCP\nA.JCP(1):undefined symbol 😀\n"
                              "searching B.JCP\nB.JCP(1):undefined symbol 𠮷\n")
@@ -159,12 +161,67 @@ class InputCharset(unittest.TestCase):
             self.assertIn(b"inc/U.JHP(2):undefined symbol", r.out)
             for args in (("--input-charset", "utf-8"), ("--input-charset", "shift_jis")):
                 with self.subTest(args=args):
-                    self.assertNotIn(b"looks like UTF-8", c.run(*args, "MAIN.JCP").out)
+                    r = c.run(*args, "MAIN.JCP")
+                    # Read as UTF-8, the source is invalid.
+                    self.assertEqual(r.rc, 1 if args[1] == "utf-8" else 0)
+                    self.assertNotIn(b"looks like UTF-8", r.out)
             c.write("MAIN.JCP", text_in("// 説明\nint x;\n", "utf-8"))
-            self.assertEqual(c.run("MAIN.JCP").out, out(hint("MAIN.JCP"), "searching MAIN.JCP"))
+            r = c.run("MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out(hint("MAIN.JCP"), "searching MAIN.JCP")))
             # UTF-8 whose bytes are valid Shift JIS as well gets none: it may be Shift JIS.
             c.write("MAIN.JCP", text_in("整数 横; // x\n", "utf-8"))
-            self.assertNotIn(b"looks like UTF-8", c.run("MAIN.JCP").out)
+            r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
+            self.assertNotIn(b"looks like UTF-8", r.out)
+
+    def test_iso_2022_jp_through_a_run_and_back(self):
+        # Shift sequences around every run of JIS X 0208, the comments' kanji and kana among
+        # them; the ASCII names replace the Japanese ones and the rest comes back as it went in.
+        with e2e.Case() as c:
+            c.write("inc/UTIL.JHP", text_in("ｓｔｒｕｃｔ 点 {  // Point\n"
+                                            "    整数 横;  // x\n};  // 点の終わり\n",
+                                            "iso2022_jp"))
+            c.write("MAIN.JCP", text_in('//INCLUDE=inc\n#include "UTIL.JHP"\n'
+                                        "点 原点;  // origin\n原点.横 = 0;  // 漢字とカナ\n",
+                                        "iso2022_jp"))
+            r = c.run("--input-charset", "iso-2022-jp", "MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out("searching inc/UTIL.JHP",
+                                                    "searching MAIN.JCP")))
+            self.assertEqual(c.read("inc/UTIL.HPP"), text_in(
+                "struct Point {".ljust(41) + "//  \n" + "    int x;".ljust(41) + "//  横\n"
+                "};  // 点の終わり\n", "iso2022_jp"))
+            self.assertEqual(c.read("MAIN.CPP"), text_in(
+                '//INCLUDE=inc\n#include "util.hpp"\n' + "Point origin;".ljust(41) +
+                "//  原点\norigin.x = 0; // 漢字とカナ\n", "iso2022_jp"))
+
+    def test_an_output_its_charset_can_not_hold_is_not_written(self):
+        # ISO-2022-JP has no half-width kana, which the width conversion makes of full-width
+        # kana in the program text; in a comment they stay full width.
+        with e2e.Case() as c:
+            c.write("UTIL.JHP", text_in("// ヘッダ\n印字(\"カナ\");\n", "iso2022_jp"))
+            c.write("MAIN.JCP", text_in('#include "UTIL.JHP"\n整数 値; // v\n値 = 1;\n'
+                                        '印字("データ");  // データ\n', "iso2022_jp"))
+            previous = {"UTIL.HPP": b"previous header\r\n", "MAIN.CPP": b"previous source\r\n"}
+            for name, content in previous.items():
+                c.write(name, content)
+                c.touch(name, -100)
+            r = c.run("--input-charset", "iso-2022-jp", "MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (1, out(
+                "searching UTIL.JHP", "UTIL.JHP(2):undefined symbol カナ",
+                "UTIL.HPP(2):cannot be written in ISO-2022-JP",
+                "searching MAIN.JCP", "MAIN.JCP(4):undefined symbol データ",
+                "MAIN.CPP(4):cannot be written in ISO-2022-JP")))
+            for name, content in previous.items():
+                self.assertEqual(c.read(name), content, name)
+            self.assertEqual(sorted(os.listdir(c.src)),
+                             ["MAIN.CPP", "MAIN.JCP", "UTIL.HPP", "UTIL.JHP"])
+            self.assertEqual(c.tmp_files(), [])
+            # Kept as they are, the literals fit.
+            r = c.run("--input-charset", "iso-2022-jp", "--keep-literals", "MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out("searching UTIL.JHP", "searching MAIN.JCP")))
+            self.assertEqual(c.read("MAIN.CPP"), text_in(
+                '#include "util.hpp"\n' + "int v;".ljust(41) + "//  値\nv = 1;\n"
+                'printf("データ");// データ\n', "iso2022_jp"))
 
     def test_a_byte_order_mark_is_kept(self):
         with e2e.Case() as c:
@@ -200,6 +257,7 @@ class ConfigCharset(unittest.TestCase):
             # Read as Shift JIS, the same files know neither name.
             os.remove(c.path("MAIN.CPP"))
             r = c.run("--config-dir", "dict", "--input-charset", "utf-8", "MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertIn(b"MAIN.JCP(1):undefined symbol", r.out)
 
     def test_shift_jis_configuration_read_as_utf8_is_reported(self):

@@ -18,7 +18,9 @@ class Options(unittest.TestCase):
                                  b"KUGIRI.CFG", b"TMP", b"SYSERR"):
                         self.assertIn(word, r.out)
             config = b"Configuration read from %s/\n" % os.path.realpath(c.exe_dir).encode()
-            self.assertIn(config, c.run("--help").out)
+            r = c.run("--help")
+            self.assertEqual(r.rc, 0)
+            self.assertIn(config, r.out)
             r = c.run("--version")
             self.assertEqual((r.rc, r.out), (0, e2e.BANNER + config))
             self.assertEqual(os.listdir(c.src), [])
@@ -81,6 +83,37 @@ class DepFile(unittest.TestCase):
                              sorted_prereqs(expected))
             self.assertEqual(sorted(os.listdir(c.path("out"))), ["MAIN.d"])
 
+    def test_the_target_named_by_depfile_target(self):
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", '//INCLUDE=inc\n#include "A.JHP"\n#include "B.JHP"\n')
+            c.write("inc/A.JHP", '#include "C.JHP"\n')
+            c.write("inc/C.JHP", "")
+            c.write("B.JHP", "")
+            exe = os.path.realpath(c.exe_dir)
+            prerequisites = (" \\\n %s/JP_KATA.CFG \\\n %s/KUGIRI.CFG \\\n %s/JP_HEN.CFG \\\n"
+                             " MAIN.JCP \\\n inc/A.JHP \\\n inc/C.JHP \\\n B.JHP\n\n"
+                             "inc/A.JHP:\n\ninc/C.JHP:\n\nB.JHP:\n" % (exe, exe, exe))
+            cases = (
+                # (arguments, the targets as the file names them)
+                (["--depfile-target", "gen/MAIN.o"], "gen/MAIN.o:"),
+                # Escaped as make reads it.
+                (["--depfile-target=a b$c#d"], "a\\ b$$c\\#d:"),
+                # The name map is a target too; the target stands for the outputs wherever.
+                (["--depfile-target", "T", "--name-map", "app.map", "-o", "out"], "T app.map:"),
+            )
+            for args, targets in cases:
+                with self.subTest(args=args):
+                    r = c.run("--depfile", "MAIN.d", *args, "MAIN.JCP")
+                    self.assertEqual(r.rc, 0, r.out)
+                    self.assertEqual(c.read("MAIN.d").decode(), targets + prerequisites)
+            os.remove(c.path("MAIN.d"))
+            r = c.run("--depfile", "deps", "--depfile-target", "T", "MAIN.JCP", "B.JHP",
+                      stderr_ok=True)
+            self.assertEqual((r.rc, r.out), (2, e2e.BANNER))
+            self.assertEqual(r.err, b"sovra: --depfile-target names the target of one source\n"
+                             b"Usage: sovra [OPTION]... [--] SOURCE.JCP...\n")
+            self.assertFalse(c.exists("deps") or c.exists("MAIN.d"))
+
     def test_no_dependency_file_for_a_source_without_an_output_name(self):
         with e2e.Case() as c:
             c.write("TEST", "x = 1;\n")
@@ -115,6 +148,7 @@ class Terminal(unittest.TestCase):
             with self.subTest(args=args, env=env), e2e.Case() as c:
                 c.write("MAIN.JCP", "未定義 = 0;\n")
                 r = c.run(*args, "MAIN.JCP", env=env)
+                self.assertEqual(r.rc, 0)
                 self.assertIn(expected, r.out)
                 self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("未定義 = 0;\n"))  # never converted
                 os.remove(c.path("MAIN.CPP"))

@@ -31,13 +31,17 @@ class ExampleBuild(unittest.TestCase):
         self.root = tempfile.mkdtemp(prefix="sovra-cmake-")
         self.src = os.path.join(self.root, "shapes")
         shutil.copytree(os.path.join(e2e.SOURCE_DIR, "examples", "shapes"), self.src)
+        self.read_only_tree = False  # configure and build with the source tree read-only
 
     def tearDown(self):
         subprocess.run(["chmod", "-R", "u+w", self.root])
         shutil.rmtree(self.root, ignore_errors=True)
 
     def cmake(self, *args):
-        p = subprocess.run(["cmake", *args], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+        command = ["cmake", *args]
+        if self.read_only_tree:
+            command = e2e.read_only(command, self.src)
+        p = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                            timeout=300)
         self.assertEqual(p.returncode, 0, p.stdout.decode(errors="replace"))
         return p.stdout.decode(errors="replace")
@@ -71,6 +75,7 @@ class ExampleBuild(unittest.TestCase):
         if not GENERATORS:
             self.skipTest("neither make nor ninja is installed")
         subprocess.run(["chmod", "-R", "a-w", self.src], check=True)
+        self.read_only_tree = True
         before = listing(self.src)
         builds = []
         for i, generator in enumerate(GENERATORS * 2):

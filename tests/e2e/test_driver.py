@@ -95,6 +95,7 @@ class Translation(unittest.TestCase):
             c.write("DATA.JHP", "")
             c.write("MAIN.JCP", '#include "DATA.JHP"\n＃ｉｎｃｌｕｄｅ　”ＤＡＴＡ．ＪＨＰ”\n')
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             # The full-width line is passed over as a name already handled, and translated
             # like the ASCII one.
             self.assertEqual(r.out, out("searching DATA.JHP", "searching MAIN.JCP"))
@@ -131,6 +132,7 @@ class Includes(unittest.TestCase):
             c.write("C.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
             c.write("MAIN.JCP", '#include "A.JHP"\n点 p; 線 l;\n')
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching C.JHP", "searching B.JHP", "searching A.JHP",
                                         "searching MAIN.JCP"))
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "a.hpp"\nPOINT p; LINE l;\n'))
@@ -154,6 +156,7 @@ class Includes(unittest.TestCase):
             c.write("B.JHP", '#include "C.JHP"\n')
             c.write("MAIN.JCP", '#include "A.JHP"\n#include "B.JHP"\n#include "C.JHP"\n')
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching C.JHP", "searching A.JHP", "searching B.JHP",
                                         "searching MAIN.JCP"))
 
@@ -164,6 +167,7 @@ class Includes(unittest.TestCase):
             c.write("MAIN.JCP", '#include "A.JHP"\n#include "a.jhp"\n')
             r = c.run("MAIN.JCP")
             # The second name finds the output the first one wrote, up to date.
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching A.JHP", "searching a.jhp", "No update [a.jhp]",
                                         "searching MAIN.JCP"))
             self.assertEqual(sorted(os.listdir(c.src)), ["A.HPP", "A.JHP", "MAIN.CPP",
@@ -174,6 +178,7 @@ class Includes(unittest.TestCase):
             c.write("A.JHP", "ｓｔｒｕｃｔ 点 { // POINT\n")
             c.write("MAIN.JCP", '#include "A.JHP"\n#include "a.jhp"\n')
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertIn(r.out.split(b"\n")[-2],
                           (e2e.out("Same Word [点] in [A.JHP(1)] & [a.jhp(1)]"),
                            e2e.out("Same Word [点] in [a.jhp(1)] & [A.JHP(1)]")))
@@ -194,6 +199,7 @@ class Includes(unittest.TestCase):
             c.write("x.h", "ｓｔｒｕｃｔ 点 { // POINT\n")
             c.write("MAIN.JCP", '#include <stdio.h>\n#include "x.h"\n#include "x.h\n')
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("MAIN.JCP(3):include line Err", "searching MAIN.JCP"))
             self.assertEqual(c.read("MAIN.CPP"),
                              e2e.sjis('#include <stdio.h>\n#include "x.h"\n#include "x.h\n'))
@@ -207,6 +213,7 @@ class Includes(unittest.TestCase):
                     f.write(b"A.JHP\r\n")
             c.write("MAIN.JCP", '#include "A.JHP"\n#include "B.JHP"\n')
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching A.JHP", "searching B.JHP", "searching MAIN.JCP"))
             self.assertEqual(c.tmp_files(), ["redoinc.tmp"])  # another run's file: left alone
 
@@ -215,6 +222,7 @@ class Includes(unittest.TestCase):
             c.write("A.JHP", "")
             c.write("MAIN.JCP", '#include "A.JHP"\n')
             r = c.run("MAIN.JCP", env={"TMP": None})
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching A.JHP", "searching MAIN.JCP"))
             self.assertEqual(sorted(os.listdir(c.src)), ["A.HPP", "A.JHP", "MAIN.CPP",
                                                          "MAIN.JCP"])
@@ -228,6 +236,7 @@ class UpToDate(unittest.TestCase):
             for name in ("UTIL.JHP", "MAIN.JCP"):
                 c.touch(name, -100)
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching UTIL.JHP", "searching MAIN.JCP"))
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 1;\n'))
             r = c.run("MAIN.JCP")
@@ -237,6 +246,7 @@ class UpToDate(unittest.TestCase):
             c.write("MAIN.JCP", '#include "UTIL.JHP"\n値 = 2;\n')
             c.touch("MAIN.JCP", 100)
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             # The header's output pass comes after the declarations above its include line:
             # it is as old as the source that includes it.
             self.assertEqual(r.out, out("searching UTIL.JHP", "searching MAIN.JCP"))
@@ -264,6 +274,7 @@ class Lines(unittest.TestCase):
         for lines, message in ((20, []), (21, ["be carefull"]), (300, ["be carefull"])):
             with self.subTest(lines=lines), e2e.Case() as c:
                 r = self.run_lines(c, "x;\n" * lines)
+                self.assertEqual(r.rc, 0)
                 self.assertEqual(r.out, out(*(message + ["searching MAIN.JCP"])))
                 self.assertEqual(c.read("MAIN.CPP"), e2e.sjis("x;\n" * lines))
 
@@ -271,6 +282,7 @@ class Lines(unittest.TestCase):
         with e2e.Case() as c:
             long_line = "未定義 = " + "a" * 300 + " + 未定義;"
             r = self.run_lines(c, long_line + "\n未定義;\n")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching MAIN.JCP",
                                         "MAIN.JCP(1):undefined symbol 未定義",
                                         "MAIN.JCP(1):undefined symbol 未定義",
@@ -294,6 +306,7 @@ class Lines(unittest.TestCase):
             self.assertEqual(len(e2e.out(type_line)), 305)
             self.assertEqual(len(e2e.out(var_line)), 307)
             r = self.run_lines(c, type_line + "\n" + var_line + "\n原点.x = 0;\n")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching MAIN.JCP"))
             type_out = "struct Point" + " " * 280 + "{"
             var_out = "Point origin;"
@@ -309,6 +322,7 @@ class Lines(unittest.TestCase):
             self.assertGreater(len(source), 180000)
             c.write("MAIN.JCP", source)
             r = c.run("MAIN.JCP")
+            self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("be carefull", "searching MAIN.JCP",
                                         "MAIN.JCP(%d):undefined symbol 未定義" % len(lines)))
             translated = ["int value;".ljust(41) + "//  値"]

@@ -1,5 +1,6 @@
 """The entry point: banner, usage, the .CPP refusal, configuration beside the real binary."""
 import os
+import shutil
 import subprocess
 import unittest
 
@@ -70,6 +71,37 @@ class Configuration(unittest.TestCase):
             self.assertEqual(p.stderr, b"sovra: configuration directory %s/ lacks KUGIRI.CFG, "
                              b"JP_HEN.CFG\n" % os.path.realpath(c.exe_dir).encode())
             self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])
+
+    def test_a_named_configuration_directory_that_lacks_a_file_is_an_error(self):
+        """Named by the option or the variable, the directory must hold all three; the complete
+        configuration beside the binary is no fallback."""
+        with e2e.Case() as c:
+            c.write("MAIN.JCP", "x = 1;\n")
+            for d in ("one", "empty"):
+                os.mkdir(c.path(d))
+            shutil.copy(os.path.join(e2e.CONFIG_DIR, "KUGIRI.CFG"), c.path("one"))
+            lacks_two = "JP_KATA.CFG, JP_HEN.CFG"
+            lacks_all = "JP_KATA.CFG, KUGIRI.CFG, JP_HEN.CFG"
+            cases = (
+                # (arguments before the source, environment, directory as told, what it lacks)
+                (["--config-dir", "one"], None, "one/", lacks_two),
+                (["--config-dir=one/"], None, "one/", lacks_two),
+                (["--config-dir", "empty"], None, "empty/", lacks_all),
+                (["--config-dir", "none"], None, "none/", lacks_all),
+                ([], {"SOVRA_CONFIG_DIR": "one"}, "one/", lacks_two),
+                ([], {"SOVRA_CONFIG_DIR": c.path("empty")}, c.path("empty") + "/", lacks_all),
+                # The option before the variable, even where the variable's is complete.
+                (["--config-dir", "one"], {"SOVRA_CONFIG_DIR": c.exe_dir}, "one/", lacks_two),
+            )
+            for args, env, told, lacks in cases:
+                with self.subTest(args=args, env=env):
+                    for quiet, banner in (((), e2e.BANNER), (("-q",), b"")):
+                        r = c.run(*args, *quiet, "MAIN.JCP", env=env, stderr_ok=True)
+                        self.assertEqual((r.rc, r.out), (1, banner))
+                        self.assertEqual(r.err, b"sovra: configuration directory %s lacks %s\n"
+                                         % (told.encode(), lacks.encode()))
+                    self.assertEqual(sorted(os.listdir(c.src)), ["MAIN.JCP", "empty", "one"])
+                    self.assertEqual(c.tmp_files(), [])
 
     def test_a_configuration_file_that_can_not_be_read_is_reported_and_the_run_goes_on(self):
         with e2e.Case() as c:

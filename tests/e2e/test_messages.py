@@ -20,6 +20,7 @@ class Paths(unittest.TestCase):
                 c.write("inc/UTIL.JHP", "未知;\n")
                 c.write("MAIN.JCP", "//INCLUDE=%s\n#include \"UTIL.JHP\"\n" % directive)
                 r = c.run("MAIN.JCP")
+                self.assertEqual(r.rc, 0)
                 # A separator the user wrote stays as written; the added one is '/'.
                 path = "inc\\UTIL.JHP" if directive == "inc\\" else "inc/UTIL.JHP"
                 self.assertEqual(r.out, out("searching %s" % path,

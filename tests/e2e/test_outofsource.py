@@ -28,11 +28,6 @@ def outputs(root):
     return {k: v for k, v in tree(root).items() if k.endswith((".CPP", ".HPP", ".hpp"))}
 
 
-def as_nobody():
-    os.setgid(65534)
-    os.setuid(65534)
-
-
 def copy_example(c):
     shutil.rmtree(c.src)
     shutil.copytree(EXAMPLE, c.src)
@@ -51,11 +46,6 @@ def compile_and_run(c, cpp, *include_dirs):
     return subprocess.run([program], stdout=subprocess.PIPE).stdout
 
 
-def readable_by_all(c):
-    for d in (c.root, c.exe_dir):
-        os.chmod(d, 0o755)
-
-
 class OutputDir(unittest.TestCase):
     def test_a_read_only_tree_translated_into_another(self):
         with e2e.Case() as inplace, e2e.Case() as c:
@@ -67,13 +57,14 @@ class OutputDir(unittest.TestCase):
             out = os.path.join(c.root, "out")
             os.mkdir(out)
             os.chmod(out, 0o777)
-            readable_by_all(c)
+            c.open_to_others()
             subprocess.run(["chmod", "-R", "a-w", c.src], check=True)
             before = tree(c.src)
-            r = c.run("-o", out, "MAIN.JCP", env={"TMP": None}, preexec_fn=as_nobody)
-            self.assertEqual(r.out, inplace.run("MAIN.JCP").out.replace(
+            r = c.run("-o", out, "MAIN.JCP", env={"TMP": None}, preexec_fn=e2e.unprivileged())
+            again = inplace.run("MAIN.JCP")
+            self.assertEqual((again.rc, r.rc), (0, 0))
+            self.assertEqual(r.out, again.out.replace(
                 b"No update [inc/util.jhp]\n", b"").replace(b"No update [MAIN.JCP]\n", b""))
-            self.assertEqual(r.rc, 0)
             self.assertEqual(tree(c.src), before)
             self.assertEqual(outputs(out), wanted)
             self.assertEqual(sorted(os.listdir(out)), ["MAIN.CPP", "inc"])
@@ -190,6 +181,7 @@ class Configuration(unittest.TestCase):
                     self.assertTrue(c.read("MAIN.CPP").startswith(b"MyType v; "))
                     os.remove(c.path("MAIN.CPP"))
                     v = c.run(*args, "--version", env=env, exe=exe)
+                    self.assertEqual(v.rc, 0)
                     self.assertIn(b"Configuration read from %s/" % os.path.realpath(where).encode()
                                   if way == "a copy beside" else
                                   b"Configuration read from %s/" % where.encode(), v.out)
@@ -206,6 +198,7 @@ class Configuration(unittest.TestCase):
             self.assertEqual(r.rc, 0, r.out)
             self.assertTrue(c.read("MAIN.CPP").startswith(b"MyType v; "))
             v = c.run("--version", exe=exe, cwd="/")
+            self.assertEqual(v.rc, 0)
             self.assertIn(b"Configuration read from %s/bin/../share/sovra/\n"
                           % os.path.realpath(prefix).encode(), v.out)
 
@@ -221,6 +214,7 @@ class SeveralSources(unittest.TestCase):
             r = one.run("X.JCP", "--depfile", "deps", "sub/Y.JCP", "Z.CPP")
             separate = [apart.run("--depfile", d, s)
                         for s, d in (("X.JCP", "X.d"), ("sub/Y.JCP", "Y.d"), ("Z.CPP", "Z.d"))]
+            self.assertEqual([s.rc for s in separate], [0, 0, 255])
             self.assertEqual(r.rc, 255)  # the worst: Z.CPP is refused
             self.assertEqual(r.out, e2e.BANNER + b"".join(s.out[len(e2e.BANNER):]
                                                           for s in separate))

@@ -94,6 +94,7 @@ class Parallel(unittest.TestCase):
         with e2e.Case() as c:
             write_project(c, 20)
             expected = c.run("MAIN.JCP")
+            self.assertEqual(expected.rc, 0)
             wanted = outputs(c)
             for name in wanted:
                 os.remove(c.path(name))
@@ -170,15 +171,11 @@ class Place(unittest.TestCase):
             c.write("sub/MAIN.JCP", "x = 1;\n")
             tmpdir = os.path.join(c.root, "tmpdir")
             os.mkdir(tmpdir)
-            for d, mode in ((c.root, 0o755), (c.exe_dir, 0o755), (c.src, 0o555),
-                            (c.path("sub"), 0o777), (tmpdir, 0o777)):
+            c.open_to_others()
+            for d, mode in ((c.src, 0o555), (c.path("sub"), 0o777), (tmpdir, 0o777)):
                 os.chmod(d, mode)
-
-            def as_nobody():
-                os.setgid(65534)
-                os.setuid(65534)
-
-            r = c.run("sub/MAIN.JCP", env={"TMP": None, "TMPDIR": tmpdir}, preexec_fn=as_nobody)
+            r = c.run("sub/MAIN.JCP", env={"TMP": None, "TMPDIR": tmpdir},
+                      preexec_fn=e2e.unprivileged())
             self.assertEqual((r.rc, r.out), (0, e2e.BANNER + b"searching sub/MAIN.JCP\n"))
             self.assertEqual(c.read("sub/MAIN.CPP"), b"x = 1;\r\n")
             self.assertEqual(os.listdir(tmpdir), [])

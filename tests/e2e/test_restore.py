@@ -1,4 +1,5 @@
 """sovra --restore-names: a compiler's log and other text read back in the Japanese names."""
+import itertools
 import os
 import re
 import shutil
@@ -36,9 +37,25 @@ class Filter:
         return p.returncode, p.stdout, p.stderr
 
 
+def compilers():
+    """The C++ compilers at hand whose messages the test knows, each once: (command, family)."""
+    found = {}
+    for name in ("c++", "g++", "clang++"):
+        command = shutil.which(name)
+        if not command or os.path.realpath(command) in found:
+            continue
+        version = subprocess.run([command, "--version"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT).stdout
+        family = ("clang" if b"clang version" in version else
+                  "gcc" if b"Free Software Foundation" in version else None)
+        if family:
+            found[os.path.realpath(command)] = (command, family)
+    return list(found.values())
+
+
 class CompilerLog(unittest.TestCase):
-    # A translated file keeps its comments in Shift JIS, and the compiler quotes the line as it
-    # is: アイ is 83 41 83 43, whose trail bytes are the letters A and C.
+    # A translated file keeps its comments in Shift JIS, and the compiler quotes the line: アイ
+    # is 83 41 83 43, whose trail bytes are the letters A and C.
     SOURCE = ("int total(int n) { return n; }\n"
               "int main() {\n"
               "    int counter = 2;\n"
@@ -46,11 +63,11 @@ class CompilerLog(unittest.TestCase):
               "}\n").encode("cp932")
 
     def test_the_log_names_the_japanese_names(self):
-        compiler = shutil.which("c++")
-        if not compiler:
-            self.skipTest("no c++ compiler")
-        for locale in ("C.UTF-8", "C"):
-            with self.subTest(locale=locale), e2e.Case() as c:
+        found = compilers()
+        if not found:
+            self.skipTest("no C++ compiler of GCC or clang")
+        for (compiler, family), locale in itertools.product(found, ("C.UTF-8", "C")):
+            with self.subTest(compiler=compiler, locale=locale), e2e.Case() as c:
                 c.write("prog.cpp", self.SOURCE)
                 c.write("app.map", map_text(NAMES))
                 env = dict(os.environ, LC_ALL=locale)
@@ -69,11 +86,14 @@ class CompilerLog(unittest.TestCase):
                 self.assertEqual((sovra.returncode, sovra.stderr), (0, b""))
                 log = sovra.stdout
                 self.assertRegex(log, "(‘|')個数(’|')".encode())
-                self.assertRegex(log, "(‘|')整数 主\\(\\)(’|')".encode())
                 for ascii_name in ("int", "main", "total", "count"):
                     self.assertIsNone(whole(ascii_name).search(log), ascii_name)
                 self.assertEqual(log.count(b"counter"), raw.count(b"counter"))
-                self.assertIn("// アイ".encode("cp932"), log)  # A stays a trail byte
+                if family == "gcc":
+                    # GCC names the function and quotes the line's bytes as they are; clang
+                    # does neither (it writes <83> for such a byte).
+                    self.assertRegex(log, "(‘|')整数 主\\(\\)(’|')".encode())
+                    self.assertIn("// アイ".encode("cp932"), log)  # A stays a trail byte
                 # Nothing else changed: the ASCII names put back give the compiler's log.
                 back = log
                 for _, japanese, ascii_name, _ in NAMES:

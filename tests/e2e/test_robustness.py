@@ -88,6 +88,75 @@ class DeepNesting(unittest.TestCase):
             self.assertEqual(c.tmp_files(), [])
 
 
+def sjis_lines(*lines):
+    return e2e.sjis("".join(line + "\n" for line in lines))
+
+
+DECLARED = "int value;".ljust(41) + "//  値"
+
+
+class BadInputs(unittest.TestCase):
+    """Sources that are not what the program expects, through a whole run: every run ends
+    normally, its working files removed."""
+
+    CASES = (
+        # (what the source holds, the source, its messages after the banner, its output)
+        ("nothing", b"", "searching MAIN.JCP\n", b""),
+        ("a line of 10,000 ASCII bytes", b"a" * 10000, "searching MAIN.JCP\n",
+         b"a" * 10000 + b"\r\n"),
+        ("a line of 3,000 bytes of undefined kanji", e2e.sjis("漢" * 1500),
+         "searching MAIN.JCP\nMAIN.JCP(1):undefined symbol " + "漢" * 1500 + "\n",
+         e2e.sjis("漢" * 1500 + "\n")),
+        # The lead byte takes the line feed as its partner: the word reported holds both, and the
+        # line is written, then an empty one.
+        ("a lone lead byte before CR LF",
+         sjis_lines("整数 値; // value") + b"x = \x82\r\n" + sjis_lines("値 = 2;"),
+         b"searching MAIN.JCP\nMAIN.JCP(2):undefined symbol \x82\n\n",
+         sjis_lines(DECLARED) + b"x = \x82\r\n\r\n" + sjis_lines("value = 2;")),
+        ("a lone lead byte at the end", b"x = \x82", "searching MAIN.JCP\n", b"x = \x82\r\n"),
+        # A zero byte ends the text of its line, comment included; the line still counts.
+        ("a zero byte inside a line",
+         sjis_lines("整数 値; // value") + b"a = 1;\x00 // " + sjis_lines("値 値", "値 = 3; // 注釈"),
+         "searching MAIN.JCP\n",
+         sjis_lines(DECLARED, "a = 1;", "value = 3;// 注釈")),
+        ("a zero byte before a declaration's comment",
+         e2e.sjis("整数 値;") + b"\x00" + sjis_lines(" // value", "値 = 1;"),
+         "searching MAIN.JCP\nMAIN.JCP(1):undefined symbol 値\nMAIN.JCP(2):undefined symbol 値\n",
+         sjis_lines("int 値;", "値 = 1;")),
+        # A Ctrl-Z ends a text file: what follows it is no line of the source.
+        ("a Ctrl-Z inside a line",
+         sjis_lines("整数 値; // value", "値 = 1;") + b"x = 2;\x1a" + sjis_lines("値 = 3;", "未定義;"),
+         "searching MAIN.JCP\n", sjis_lines(DECLARED, "value = 1;", "x = 2;")),
+        ("a Ctrl-Z on a line of its own",
+         sjis_lines("整数 値; // value", "値 = 1;", "\x1a", "未定義;"),
+         "searching MAIN.JCP\n", sjis_lines(DECLARED, "value = 1;")),
+    )
+
+    def test_sources(self):
+        for what, source, messages, output in self.CASES:
+            with self.subTest(what), e2e.Case() as c:
+                c.write("MAIN.JCP", source)
+                r = c.run("MAIN.JCP")
+                expected = messages if isinstance(messages, bytes) else e2e.out(messages)
+                self.assertEqual((r.rc, r.out), (0, e2e.BANNER + expected))
+                self.assertEqual(c.read("MAIN.CPP"), output)
+                self.assertEqual(c.tmp_files(), [])
+
+    def test_a_header_ends_at_its_ctrl_z_and_includes_itself_once(self):
+        with e2e.Case() as c:
+            # The type after the Ctrl-Z never reaches the dictionary.
+            c.write("A.JHP", sjis_lines('#include "A.JHP"', "ｓｔｒｕｃｔ 点 { // Point")
+                    + b"\x1a" + sjis_lines("ｓｔｒｕｃｔ 線 { // Line"))
+            c.write("MAIN.JCP", sjis_lines('#include "A.JHP"', "点 p; 線 l;"))
+            r = c.run("MAIN.JCP")
+            self.assertEqual((r.rc, r.out), (0, out("searching A.JHP", "searching MAIN.JCP",
+                                                    "MAIN.JCP(2):undefined symbol 線")))
+            self.assertEqual(c.read("A.HPP"), sjis_lines(
+                '#include "a.hpp"', "struct Point {".ljust(41) + "//  "))
+            self.assertEqual(c.read("MAIN.CPP"), sjis_lines('#include "a.hpp"', "Point p; 線 l;"))
+            self.assertEqual(c.tmp_files(), [])
+
+
 class SharedTmp(unittest.TestCase):
     """Runs that share TMP wait for one another: 16 at once give what 16 in a row give."""
 
@@ -136,7 +205,7 @@ class SharedTmp(unittest.TestCase):
 
             for i, (r, (stdout, stderr, rc)) in enumerate(zip(in_a_row, at_once)):
                 with self.subTest(run=i):
-                    self.assertEqual((rc, stderr), (0, b""))
+                    self.assertEqual((r.rc, rc, stderr), (0, 0, b""))
                     self.assertEqual(stdout, r.out)
                     self.assertEqual(at_once_outputs[i], in_a_row_outputs[i])
             # Each run translated its own names and found the shared headers up to date.

@@ -492,9 +492,18 @@ TEST(DosFile, TempFileRefusedWhereOpeningForWritingIs) {
     EXPECT_EQ(dos::OpenTemp("dir.hpp", "wt"), nullptr);
     EXPECT_EQ(dos::OpenTemp("none/x.hpp", "wt"), nullptr);
     EXPECT_EQ(dos::OpenTemp("x.hpp", "at"), nullptr);
-    if (geteuid() != 0) { // root writes anyway
-        EXPECT_EQ(dos::OpenTemp("ro.hpp", "wt"), nullptr);
-    }
+    // Root writes a read-only file anyway: a user bound by its mode, in a directory where it may
+    // make files, is refused that one only.
+    ASSERT_EQ(chmod(tmp.Path().c_str(), 0777), 0);
+    const int iRefused = testutil::RunUnprivileged([] {
+        FILE* fp = dos::OpenTemp("ro.hpp", "wt");
+        FILE* fpNew = dos::OpenTemp("new.hpp", "wt");
+        const bool bAsSaid = !fp && fpNew;
+        dos::fcloseall();
+        return bAsSaid;
+    });
+    if (iRefused < 0) GTEST_SKIP() << "root can't run a process as nobody here";
+    EXPECT_EQ(iRefused, 1);
     EXPECT_EQ(DirEntries(), (std::set<std::string>{"dir.hpp", "ro.hpp"}));
     EXPECT_EQ(ReadFile("ro.hpp"), "ro");
 }

@@ -1,6 +1,9 @@
 #include "foundation/dostime.h"
 
+#include <algorithm>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -37,25 +40,35 @@ TEST(DosTime, Packing) {
     }
 }
 
-// The reading matches local time taken just before or just after it.
+// The reading matches local time taken just before or just after it, by either clock: time()
+// follows a coarser one than clock_gettime, which may still show the second before.
+std::vector<std::tm> LocalNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::vector<std::tm> Now;
+    for (std::time_t t : {std::time(nullptr), ts.tv_sec}) {
+        Now.emplace_back();
+        localtime_r(&t, &Now.back());
+    }
+    return Now;
+}
+
 TEST(DosTime, GetdateGettimeReadLocalTime) {
-    std::time_t tBefore = std::time(nullptr);
+    std::vector<std::tm> Around = LocalNow();
     dos::date d;
     dos::time t;
     dos::getdate(&d);
     dos::gettime(&t);
-    std::time_t tAfter = std::time(nullptr);
-    std::tm tmBefore{}, tmAfter{};
-    localtime_r(&tBefore, &tmBefore);
-    localtime_r(&tAfter, &tmAfter);
+    for (const std::tm& x : LocalNow())
+        Around.push_back(x);
     auto SameDate = [&](const std::tm& x) {
         return d.da_year == x.tm_year + 1900 && d.da_mon == x.tm_mon + 1 && d.da_day == x.tm_mday;
     };
     auto SameTime = [&](const std::tm& x) {
         return t.ti_hour == x.tm_hour && t.ti_min == x.tm_min && t.ti_sec == x.tm_sec;
     };
-    EXPECT_TRUE(SameDate(tmBefore) || SameDate(tmAfter));
-    EXPECT_TRUE(SameTime(tmBefore) || SameTime(tmAfter));
+    EXPECT_TRUE(std::any_of(Around.begin(), Around.end(), SameDate));
+    EXPECT_TRUE(std::any_of(Around.begin(), Around.end(), SameTime));
     EXPECT_LT(t.ti_hund, 100);
 }
 
