@@ -6,7 +6,10 @@ set -euo pipefail
 need=(cmake g++ make)
 case ${1:-test} in
 build) ;;
-test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap) ;;
+# bazel-bootstrap: the Bazel rules' test; dpkg-dev and file: the Debian package's dependencies,
+# which cpack reads off the binary with dpkg-shlibdeps.
+test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap bazel-bootstrap
+             dpkg-dev file) ;;
 bench) need+=(libgtest-dev python3 nkf time perl) ;;
 *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
