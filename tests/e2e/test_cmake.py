@@ -131,7 +131,7 @@ class ExampleBuild(unittest.TestCase):
 
     def test_keywords_with_each_generator(self):
         """The name map in the build tree, absolute markers, the headers named as ever, GNU
-        diagnostics and further options, with one source and with two."""
+        diagnostics and further options, with one source and with several."""
         if not GENERATORS:
             self.skipTest("neither make nor ninja is installed")
         extra = os.path.join(self.root, "extra", "MORE.JCP")
@@ -139,15 +139,20 @@ class ExampleBuild(unittest.TestCase):
         with open(extra, "wb") as f:
             f.write(e2e.sjis('//INCLUDE=../shapes/inc\n#include "util.jhp"\n長方形 枠; // frame\n'
                              '文字 名[] = "未知"; // label\n'))
+        spare = os.path.join(self.root, "extra", "SPARE.JCP")
+        with open(spare, "wb") as f:
+            f.write(e2e.sjis('//INCLUDE=../shapes/inc\n#include "util.jhp"\n'
+                             '長方形 別枠; // spare\n'))
         src = os.path.realpath(self.src)
         cases = (
             # (the call, the name maps it writes, what the build prints)
             ("LINE_MARKERS NAME_MAP shapes.map HEADER_NAMES design MAIN.JCP "
              "OPTIONS --config-charset shift_jis",
              {"shapes.map": "\nvariable\t合計\ttotal\tMAIN.JCP:"}, None),
-            ("NAME_MAP maps DIAGNOSTICS gnu MAIN.JCP ../extra/MORE.JCP",
+            ("NAME_MAP maps DIAGNOSTICS gnu MAIN.JCP ../extra/MORE.JCP " + spare,
              {"maps/MAIN.JCP.map": "\nvariable\t合計\ttotal\tMAIN.JCP:",
-              "maps/__/extra/MORE.JCP.map": "\nvariable\t枠\tframe\tMORE.JCP:3\n"},
+              "maps/__/extra/MORE.JCP.map": "\nvariable\t枠\tframe\tMORE.JCP:3\n",
+              "maps/__root__%s.map" % spare: "\nvariable\t別枠\tspare\tSPARE.JCP:3\n"},
              "MORE.JCP:4: warning: undefined symbol"),
         )
         original = os.path.join(self.root, "CMakeLists.txt")
