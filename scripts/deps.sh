@@ -6,8 +6,11 @@ set -euo pipefail
 need=(cmake g++ make)
 case ${1:-test} in
 build) ;;
+# bazel-bootstrap: the Bazel rules' test; dpkg-dev and file: the Debian package's dependencies,
+# which cpack reads off the binary with dpkg-shlibdeps; util-linux and mount: a read-only source
+# tree under root.
 test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap util-linux
-             mount) ;;
+             mount bazel-bootstrap dpkg-dev file) ;;
 bench) need+=(libgtest-dev python3 nkf time perl) ;;
 *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac

@@ -2,6 +2,7 @@
 the build tree and from an installed tree, with Make and with Ninja, over a read-only source
 tree that two build trees share."""
 import glob
+import itertools
 import os
 import shutil
 import subprocess
@@ -132,6 +133,73 @@ class ExampleBuild(unittest.TestCase):
         self.configure(build)
         self.cmake("--build", build)
         self.assertEqual(self.run_program(build), "合計 72\n".encode("cp932"))
+
+    def test_keywords_with_each_generator(self):
+        """The name map in the build tree, absolute markers, the headers named as ever, GNU
+        diagnostics and further options, with one source and with several."""
+        if not GENERATORS:
+            self.skipTest("neither make nor ninja is installed")
+        extra = os.path.join(self.root, "extra", "MORE.JCP")
+        os.makedirs(os.path.dirname(extra))
+        with open(extra, "wb") as f:
+            f.write(e2e.sjis('//INCLUDE=../shapes/inc\n#include "util.jhp"\n長方形 枠; // frame\n'
+                             '文字 名[] = "未知"; // label\n'))
+        spare = os.path.join(self.root, "extra", "SPARE.JCP")
+        with open(spare, "wb") as f:
+            f.write(e2e.sjis('//INCLUDE=../shapes/inc\n#include "util.jhp"\n'
+                             '長方形 別枠; // spare\n'))
+        src = os.path.realpath(self.src)
+        cases = (
+            # (the call, the name maps it writes, what the build prints)
+            ("LINE_MARKERS NAME_MAP shapes.map HEADER_NAMES design MAIN.JCP "
+             "OPTIONS --config-charset shift_jis",
+             {"shapes.map": "\nvariable\t合計\ttotal\tMAIN.JCP:"}, None),
+            ("NAME_MAP maps DIAGNOSTICS gnu MAIN.JCP ../extra/MORE.JCP " + spare,
+             {"maps/MAIN.JCP.map": "\nvariable\t合計\ttotal\tMAIN.JCP:",
+              "maps/__/extra/MORE.JCP.map": "\nvariable\t枠\tframe\tMORE.JCP:3\n",
+              "maps/__root__%s.map" % spare: "\nvariable\t別枠\tspare\tSPARE.JCP:3\n"},
+             "MORE.JCP:4: warning: undefined symbol"),
+        )
+        original = os.path.join(self.root, "CMakeLists.txt")
+        shutil.copy(os.path.join(self.src, "CMakeLists.txt"), original)
+        for (call, maps, printed), generator in itertools.product(cases, GENERATORS):
+            with self.subTest(call=call, generator=generator):
+                shutil.copy(original, os.path.join(self.src, "CMakeLists.txt"))
+                self.edit_lists("sovra_translate(SHAPES_SOURCES %s)" % call)
+                build = os.path.join(self.root, "build-%s-%d" % (generator[0], len(maps)))
+                self.configure(build, BUILD_DIR, generator)
+                log = self.cmake("--build", build)
+                if printed:
+                    self.assertIn(printed, log)
+                self.assertEqual(self.run_program(build), b"total 72\n")
+                for rel, row in maps.items():
+                    with open(os.path.join(build, rel), encoding="utf-8") as f:
+                        text = f.read()
+                    self.assertTrue(text.startswith("kind\tjapanese\tascii\tdeclared\n"), rel)
+                    self.assertIn(row, text)
+                self.assertNotIn("Translating", self.cmake("--build", build))
+                if "LINE_MARKERS" in call:
+                    # The compiler takes the marker as it stands: an absolute path.
+                    for pattern, source in (("MAIN.CPP", "MAIN.JCP"),
+                                            ("inc/util.HPP", "inc/util.jhp")):
+                        (output,) = glob.glob(os.path.join(build, "sovra", "*", "out", pattern))
+                        with open(output, "rb") as f:
+                            self.assertEqual(f.readline(), b'#line 1 "%s/%s"\r\n'
+                                             % (src.encode(), source.encode()))
+                self.cmake("--build", build, "--target", "clean")
+                for rel in maps:
+                    self.assertFalse(os.path.exists(os.path.join(build, rel)), rel)
+
+    def test_fatal_warnings_reach_the_command(self):
+        # Only wired: the option's own behaviour belongs to sovra's tests.
+        self.edit_lists("sovra_translate(SHAPES_SOURCES FATAL_WARNINGS MAIN.JCP)")
+        for generator in GENERATORS:
+            build = os.path.join(self.root, "build-" + generator[0])
+            self.configure(build, BUILD_DIR, generator)
+            rules = [os.path.join(d, n) for d, _, files in os.walk(build) for n in files
+                     if n in ("build.ninja", "build.make")]
+            commands = "".join(open(path, errors="replace").read() for path in rules)
+            self.assertIn("--fatal-warnings", commands, generator)
 
     def test_builds_through_the_installed_package(self):
         prefix = os.path.join(self.root, "prefix")
