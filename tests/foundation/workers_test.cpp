@@ -142,13 +142,15 @@ TEST(Workers, AThreadStartedWithoutSignals) {
         bool bWithoutSignals = false;
     };
     const auto Seen = std::make_shared<SEEN>();
-    ASSERT_TRUE(StartWithoutSignals([Seen] {
+    std::thread Thread = StartWithoutSignals([Seen] {
         const bool bWithout = TakesNoSignal();
         std::lock_guard<std::mutex> Lock(Seen->m);
         Seen->bWithoutSignals = bWithout;
         Seen->iTid = Tid();
         Seen->cv.notify_all();
-    }));
+    });
+    ASSERT_TRUE(Thread.joinable());
+    Thread.detach();
     {
         std::unique_lock<std::mutex> Lock(Seen->m);
         ASSERT_TRUE(Seen->cv.wait_for(Lock, std::chrono::seconds(30), [&] { return Seen->iTid; }));
