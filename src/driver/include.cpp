@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/memfiles.h"
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
@@ -61,8 +62,8 @@ bool MakeCandidate(STR& strCandidate, const char* szDir, const char* szName) {
 
 } // namespace
 
-INCLUDE::INCLUDE(MSGOUT& _Msg, const std::string& _sDataFile)
-    : Msg(_Msg), iPathEntrySum(0), szDataFile(), SysData(nullptr) {
+INCLUDE::INCLUDE(MSGOUT& _Msg, const std::string& _sDataFile, const MEMFILES* _npFiles)
+    : Msg(_Msg), npFiles(_npFiles), iPathEntrySum(0), szDataFile(), SysData(nullptr) {
     // A path that doesn't fit is not cut into another file's name: szDataFile stays empty.
     if (_sDataFile.size() > PATHBUF - 1) {
         Msg.Report(M_INCPATHLONG, {_sDataFile.c_str()});
@@ -115,17 +116,22 @@ int INCLUDE::GetFullPath(char* _szFullPath, const char* _szIncludeFile) {
     if (!bMirror || iPathEntrySum == 0) return SearchFile(_szFullPath, _szIncludeFile);
     std::unique_ptr<char[]> szCandidate(new char[PATHBUF]());
     STR strCandidate(PATHBUF, szCandidate.get());
-    dos::ffblk DirEntry;
     // The name as written first, so a bare name is looked for in the current directory.
     for (size_t i = 0; i <= Dirs.size(); ++i) {
         const char* szDir = i == 0 ? "" : Dirs[i - 1].c_str();
         if (!MakeCandidate(strCandidate, szDir, _szIncludeFile)) continue;
-        if (dos::findfirst(szCandidate.get(), &DirEntry, FINDFILE) != 0) continue;
+        if (!Exists(szCandidate.get())) continue;
         STR strFullPath(PATHBUF, _szFullPath);
         strFullPath << szCandidate.get();
         return 0;
     }
     return -1;
+}
+
+bool INCLUDE::Exists(const char* szCandidate) const {
+    if (npFiles && npFiles->Find(szCandidate)) return true;
+    dos::ffblk DirEntry;
+    return dos::findfirst(szCandidate, &DirEntry, FINDFILE) == 0;
 }
 
 int INCLUDE::SearchFile(char* _szFullPath, const char* _szIncludeFile) {
@@ -134,12 +140,11 @@ int INCLUDE::SearchFile(char* _szFullPath, const char* _szIncludeFile) {
     std::unique_ptr<SEARCHBUF> Buf(new SEARCHBUF());
     STR strCandidate(PATHBUF, Buf->szCandidate);
     STR strRec(PATHBUF + 1, Buf->szRec);
-    dos::ffblk DirEntry;
     int iResult = -1;
     // The name as written first, so a bare name is looked for in the current directory.
     bool bFits = MakeCandidate(strCandidate, "", _szIncludeFile);
     for (int i = 0;; ++i) {
-        if (bFits && dos::findfirst(Buf->szCandidate, &DirEntry, FINDFILE) == 0) {
+        if (bFits && Exists(Buf->szCandidate)) {
             STR strFullPath(PATHBUF, _szFullPath);
             strFullPath << Buf->szCandidate;
             iResult = 0;

@@ -7,13 +7,15 @@
 
 #include "foundation/buflen.h"
 
+class MEMFILES;
 class MSGOUT;
 
 class INCLUDE {
   public:
     // The list in a new working file _sDataFile (the run's TMP prefix and a tmpnam name); the
-    // failures of the file reported to _Msg.
-    INCLUDE(MSGOUT& _Msg, const std::string& _sDataFile);
+    // failures of the file reported to _Msg. A candidate given in _npFiles exists, whatever
+    // the disk holds.
+    INCLUDE(MSGOUT& _Msg, const std::string& _sDataFile, const MEMFILES* _npFiles = nullptr);
     ~INCLUDE();
     INCLUDE(const INCLUDE&) = delete;
     INCLUDE& operator=(const INCLUDE&) = delete;
@@ -27,8 +29,10 @@ class INCLUDE {
   private:
     // The search by the records as read from the file.
     int SearchFile(char* _szFullPath, const char* _szIncludeFile);
+    bool Exists(const char* szCandidate) const;
 
     MSGOUT& Msg;
+    const MEMFILES* npFiles;
     int iPathEntrySum;
     char szDataFile[PATHBUF];
     FILE* SysData;

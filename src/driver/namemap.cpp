@@ -146,20 +146,16 @@ void AppendPlace(std::string_view sComment, TOUTF8& Conv, std::string& sOut) {
 
 // A line for each pair of Dic; false when a record could not be read.
 bool AppendDic(JC_DIC& Dic, int iConst, const char* szKind, TOUTF8& Conv, std::string& sMap) {
-    for (int i = 0; i < Dic.GetEntrySum(); i++) {
-        char szRec[RECBUF] = {};
-        if (Dic.GetRec(szRec, i) != 0) return false;
-        RECFIELDS Fields;
-        // A blank line of a configuration file, or one without a comma, pairs no names.
-        if (!SplitRec(szRec, Fields) || Fields.sJapanese.empty() || Fields.sAscii.empty()) continue;
-        const bool bConst = i < iConst;
-        sMap += bConst ? "constant" : szKind;
+    std::vector<NAMEPAIR> Pairs;
+    if (!NamePairs(Dic, iConst, Pairs)) return false;
+    for (const NAMEPAIR& Pair : Pairs) {
+        sMap += Pair.bConst ? "constant" : szKind;
         sMap += '\t';
-        Conv.Append(Fields.sJapanese, sMap);
+        Conv.Append(Pair.sJapanese, sMap);
         sMap += '\t';
-        Conv.Append(Fields.sAscii, sMap);
+        Conv.Append(Pair.sAscii, sMap);
         sMap += '\t';
-        if (!bConst) AppendPlace(Fields.sComment, Conv, sMap);
+        if (!Pair.bConst) AppendPlace(Pair.sPlace, Conv, sMap);
         sMap += '\n';
     }
     return true;
@@ -210,6 +206,18 @@ size_t MultiLen(std::string_view s) {
 }
 
 } // namespace
+
+bool NamePairs(JC_DIC& Dic, int iConst, std::vector<NAMEPAIR>& Pairs) {
+    for (int i = 0; i < Dic.GetEntrySum(); i++) {
+        char szRec[RECBUF] = {};
+        if (Dic.GetRec(szRec, i) != 0) return false;
+        RECFIELDS Fields;
+        if (!SplitRec(szRec, Fields) || Fields.sJapanese.empty() || Fields.sAscii.empty()) continue;
+        Pairs.push_back({i < iConst, std::string(Fields.sJapanese), std::string(Fields.sAscii),
+                         std::string(Fields.sComment)});
+    }
+    return true;
+}
 
 int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& HensuDic,
                  int iHensuConst, const charconv::GAIJI* npGaiji) {

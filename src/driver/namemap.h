@@ -14,6 +14,19 @@ namespace charconv {
 class GAIJI;
 }
 
+// A name pair of a dictionary record, its fields as the record holds them (Shift JIS): bConst
+// for one of the configuration, sPlace the record's comment (FILE(LINE) for a declared one).
+struct NAMEPAIR {
+    bool bConst;
+    std::string sJapanese;
+    std::string sAscii;
+    std::string sPlace;
+};
+// The pairs of Dic's records, of which the first iConst came from the configuration; a record
+// without a comma, or with an empty name, pairs none (a blank line of a configuration file).
+// False when a record could not be read.
+bool NamePairs(JC_DIC& Dic, int iConst, std::vector<NAMEPAIR>& Pairs);
+
 // Writes the map of both dictionaries to szPath, whole or not at all: a header line, then a line
 // "kind TAB Japanese TAB ASCII TAB FILE:LINE" per record, in record order. The first iKataConst
 // records of KataDic and iHensuConst of HensuDic came from the configuration (kind "constant",

@@ -25,9 +25,9 @@ std::string Component(const std::string& s) {
     return s;
 }
 
-// sPath made absolute against the current directory, with "." and ".." worked out, as its
-// components.
-std::vector<std::string> Components(const std::string& sPath) {
+} // namespace
+
+std::vector<std::string> PathComponents(const std::string& sPath) {
     std::string sAbsolute = sPath;
     if (sPath.empty() || sPath[0] != '/') {
         char szCwd[PATHBUF];
@@ -45,8 +45,6 @@ std::vector<std::string> Components(const std::string& sPath) {
     }
     return Parts;
 }
-
-} // namespace
 
 bool HasExt(const char* szPath, const char* szExt) {
     std::unique_ptr<char[]> szExp(new char[NAMEBUF]());
@@ -138,14 +136,23 @@ std::string OUTPUTS::ClaimOutput(const std::string& sOutput, const char* szSourc
 }
 
 void OUTPUTS::HoldOutput(const std::string& sOutput, const std::string& sTemp) {
-    Held.push_back({sOutput, sTemp});
+    Held.push_back({sOutput, sTemp, MEMOUTPUT()});
 }
 
-int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg) {
+void OUTPUTS::HoldOutput(MEMOUTPUT Output) {
+    const std::string sOutput = Output.sName;
+    Held.push_back({sOutput, std::string(), std::move(Output)});
+}
+
+int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs) {
     int iResult = 0;
-    for (const HELD& h : Held) {
+    for (HELD& h : Held) {
         if (Shared.count(h.sOutput)) {
             dos::DropTemp(h.sTemp);
+            continue;
+        }
+        if (h.sTemp.empty()) {
+            npOutputs->push_back(std::move(h.Memory));
             continue;
         }
         if (dos::PlaceTemp(h.sTemp, h.sOutput.c_str()) == 0) continue;
@@ -159,9 +166,9 @@ int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg) {
 std::string SourceFromOutput(const char* szOutput, const char* szSource) {
     const std::string sSource = dos::SlashPath(szSource);
     if (!sSource.empty() && sSource[0] == '/') return sSource;
-    std::vector<std::string> From = Components(dos::SlashPath(szOutput));
+    std::vector<std::string> From = PathComponents(dos::SlashPath(szOutput));
     From.pop_back(); // the output's own name
-    const std::vector<std::string> To = Components(sSource);
+    const std::vector<std::string> To = PathComponents(sSource);
     size_t iSame = 0;
     while (iSame < From.size() && iSame + 1 < To.size() && From[iSame] == To[iSame])
         ++iSame;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/memfiles.h"
+
 class MSGOUT;
 
 // True when the extension of szPath, as fnsplit finds it, is szExt (capitals, with its dot) in
@@ -27,6 +29,9 @@ int JcpName2CppName(MSGOUT& Msg, char* szCppFile, const char* szFile);
 // given. -1 with the message of a name that can't be formed.
 int NameOutput(MSGOUT& Msg, char* szCppFile, const char* szFile, bool bMain, bool bIncludeName,
                const char* szOutputDir);
+// sPath made absolute against the current directory, with "." and ".." worked out, as its
+// components.
+std::vector<std::string> PathComponents(const std::string& sPath);
 // Makes the directories that szPath names before its last component, as needed. 0, or -1.
 int MakeParents(const std::string& sPath);
 
@@ -44,16 +49,19 @@ class OUTPUTS {
     // another one; the output is then written for neither.
     std::string ClaimOutput(const std::string& sOutput, const char* szSource);
     // An output written to a temporary file that is put in place at the end of the run (sTemp
-    // from dos::SealTemp), unless its claim failed meanwhile.
+    // from dos::SealTemp), unless its claim failed meanwhile; or one made in memory.
     void HoldOutput(const std::string& sOutput, const std::string& sTemp);
-    // Puts every held output in place, or removes it where two sources claimed it. 0; -1 when
-    // a rename failed (reported to Msg as the failed close of that output).
-    int PlaceHeldOutputs(MSGOUT& Msg);
+    void HoldOutput(MEMOUTPUT Output);
+    // Puts every held output in place (those made in memory into npOutputs), or drops it where
+    // two sources claimed it. 0; -1 when a rename failed (reported to Msg as the failed close
+    // of that output).
+    int PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs);
 
   private:
     struct HELD {
         std::string sOutput;
         std::string sTemp;
+        MEMOUTPUT Memory; // made in memory where sTemp is empty
     };
     std::map<std::string, std::string> Claims; // output -> the source that claimed it first
     std::set<std::string> Shared;              // outputs that two sources claimed

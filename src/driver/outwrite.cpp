@@ -14,22 +14,6 @@
 #include "foundation/workers.h"
 #include "message/diag.h"
 
-// The translated lines of a file in another charset, kept in memory until they are complete:
-// they are converted whole, as a piece could end inside a character.
-struct MEMTEXT {
-    MEMTEXT() : fp(open_memstream(&npText, &nText)) {}
-    ~MEMTEXT() {
-        if (fp) std::fclose(fp);
-        std::free(npText);
-    }
-    MEMTEXT(const MEMTEXT&) = delete;
-    MEMTEXT& operator=(const MEMTEXT&) = delete;
-
-    char* npText = nullptr;
-    size_t nText = 0;
-    FILE* fp;
-};
-
 namespace {
 
 // A write of the output failed: the previous output stays (closing the temporary file removes
@@ -57,26 +41,23 @@ void AppendCrLf(std::string_view s, std::string& sOut) {
     }
 }
 
-// The lines of Lines back in the source's charset, into the binary stream Sys100: a charset
-// may write a character in more than one byte, any of which a text stream could take for a line
-// feed. 0, or -1 (reported) with Sys100 closed.
-int WriteConverted(MSGOUT& Msg, const char* szCppFile, const SRCTEXT& Text,
-                   charconv::CHARSET& Charset, MEMTEXT& Lines, FILE* Sys100) {
-    const bool bComplete = std::fclose(Lines.fp) == 0;
-    Lines.fp = nullptr;
-    if (!bComplete) return WriteErr(Msg, szCppFile, Sys100);
-    std::string sSjis = Text.GetHead();
-    AppendCrLf(std::string_view(Lines.npText, Lines.nText), sSjis);
-    std::string sOut;
-    int iLine = 0;
-    if (Charset.FromSjis(sSjis.data(), sSjis.size(), sOut, iLine) != 0) {
-        Msg.Report(M_NOTINCHARSET, {szCppFile, iLine}, {Charset.GetName()});
-        dos::fclose(Sys100);
-        return -1;
+// The translated text sLf (LF for each line end) as the output's bytes in the source's charset,
+// in sBytes: each LF as CR LF, as a text stream writes it, and in another charset than Shift JIS
+// the head the reading took off (a byte order mark) first. 0, or -1 after the message of a
+// character the charset can't hold: nothing is to be written then.
+int InCharset(RUN& Run, const char* szCppFile, const SRCTEXT& Text, std::string_view sLf,
+              std::string& sBytes) {
+    charconv::CHARSET* npCharset = Run.Charsets.Input.get();
+    if (!npCharset) {
+        AppendCrLf(sLf, sBytes);
+        return 0;
     }
-    if (std::fwrite(sOut.data(), 1, sOut.size(), Sys100) != sOut.size())
-        return WriteErr(Msg, szCppFile, Sys100);
-    return 0;
+    std::string sSjis = Text.GetHead();
+    AppendCrLf(sLf, sSjis);
+    int iLine = 0;
+    if (npCharset->FromSjis(sSjis.data(), sSjis.size(), sBytes, iLine) == 0) return 0;
+    Run.Diag.Report(M_NOTINCHARSET, {szCppFile, iLine}, {npCharset->GetName()});
+    return -1;
 }
 
 // The last lines go as the close of a text stream writes them; false after the message of a
@@ -144,34 +125,37 @@ std::string LineMarker(const char* szCppFile, const char* szFile) {
     return sMarker + "\"\n";
 }
 
-OUTFILE::OUTFILE(RUN& _Run, const char* _szCppFile, const SRCTEXT& _Text, bool _bMain, bool _bHold)
-    : Run(_Run), szCppFile(_szCppFile), Text(_Text), bMain(_bMain), bHold(_bHold) {}
+OUTFILE::OUTFILE(RUN& _Run, const char* _szCppFile, const char* _szFile, const SRCTEXT& _Text,
+                 bool _bMain, bool _bHold)
+    : Run(_Run), szCppFile(_szCppFile), szFile(_szFile), Text(_Text), bMain(_bMain), bHold(_bHold) {
+}
 
 // An output not closed is not put in place: its temporary file goes.
 OUTFILE::~OUTFILE() {
     if (Sys100) dos::fclose(Sys100);
 }
 
-// A header's output that is a new file is made behind the run, on a thread of its own, while
-// the run goes on with its next file: making a file costs more than translating a small header.
-// Not the source's own output, the last of the run, nor one that waits for the run's end or is
-// converted. A large header keeps the threads of its output pass. Otherwise the output is
-// written as a file of its own beside the output (without a name, or under a temporary one)
-// and put in its place when complete, so that no reader sees half an output and a run stopped
-// midway leaves the previous one.
+// An output given back in memory is made whole there. A header's output that is a new file is
+// made behind the run, on a thread of its own, while the run goes on with its next file: making
+// a file costs more than translating a small header. Not the source's own output, the last of
+// the run, nor one that waits for the run's end or is converted; a large header keeps the
+// threads of its output pass. Otherwise the output is written as a file of its own beside the
+// output (without a name, or under a temporary one) and put in its place when complete, so that
+// no reader sees half an output and a run stopped midway leaves the previous one. An output in
+// another charset is converted whole, as a piece could end inside a character.
 int OUTFILE::Open() {
     const charconv::CHARSET* npCharset = Run.Charsets.Input.get();
+    bMemory = Run.npOutputs != nullptr;
+    bText = bMemory || npCharset;
+    if (bMemory) return 0;
     if (!bMain && !bHold && !npCharset && Text.GetLineSum() < LINESFORCREWS) {
         sTarget = dos::NewTarget(szCppFile);
-        if (!sTarget.empty()) return 0;
+        bText = !sTarget.empty();
+        if (bText) return 0;
     }
     Sys100 = dos::OpenTemp(szCppFile, "wb");
     if (!Sys100) return Nandeka(Run.Diag, szCppFile);
-    if (npCharset) {
-        Lines.reset(new MEMTEXT());
-        if (!Lines->fp) return WriteFailed();
-    }
-    Out.reset(new dos::TEXTOUT(fileno(Sys100), Run.OutBuf.get(), RUN::OUTBUF));
+    if (!bText) Out.reset(new dos::TEXTOUT(fileno(Sys100), Run.OutBuf.get(), RUN::OUTBUF));
     return 0;
 }
 
@@ -181,11 +165,9 @@ int OUTFILE::GetThreads() const {
 }
 
 bool OUTFILE::Put(std::string_view s) {
-    if (!sTarget.empty()) {
-        sOut += s;
-        return true;
-    }
-    return Lines ? std::fwrite(s.data(), 1, s.size(), Lines->fp) == s.size() : Out->Put(s);
+    if (!bText) return Out->Put(s);
+    sOut += s;
+    return true;
 }
 
 bool OUTFILE::PutLine(int iLine, std::string_view sOutRec) {
@@ -209,15 +191,34 @@ int OUTFILE::CloseBehind() {
     return 0;
 }
 
+int OUTFILE::CloseInMemory() {
+    MEMOUTPUT Output{szFile, szCppFile, std::string()};
+    if (InCharset(Run, szCppFile, Text, sOut, Output.sBytes) != 0) return -1;
+    if (bHold)
+        Run.Outputs.HoldOutput(std::move(Output));
+    else
+        Run.npOutputs->push_back(std::move(Output));
+    return 0;
+}
+
 int OUTFILE::Close(bool bWritten) {
+    if (bMemory) return CloseInMemory();
     if (!sTarget.empty()) return CloseBehind();
     // A full disk fails every line after the first: one message.
     if (!bWritten) return WriteFailed();
+    if (bText) {
+        std::string sBytes;
+        if (InCharset(Run, szCppFile, Text, sOut, sBytes) != 0) {
+            dos::fclose(Sys100);
+            Sys100 = nullptr;
+            return -1;
+        }
+        if (std::fwrite(sBytes.data(), 1, sBytes.size(), Sys100) != sBytes.size())
+            return WriteFailed();
+    }
     FILE* fp = Sys100;
     Sys100 = nullptr;
-    if (!Lines && !FlushOutput(Run.Diag, szCppFile, *Out, fp)) return -1;
-    if (Lines && WriteConverted(Run.Diag, szCppFile, Text, *Run.Charsets.Input, *Lines, fp) != 0)
-        return -1;
+    if (!bText && !FlushOutput(Run.Diag, szCppFile, *Out, fp)) return -1;
     std::string sTemp;
     const bool bDone = bHold ? dos::SealTemp(fp, sTemp) == 0 : dos::CommitTemp(fp, szCppFile) == 0;
     if (!bDone) CloseFailed(Run.Diag, szCppFile);

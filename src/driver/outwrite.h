@@ -12,14 +12,15 @@
 class MSGOUT;
 class RUN;
 class SRCTEXT;
-struct MEMTEXT;
 
 // The output pass's output, from Open to Close.
 class OUTFILE {
   public:
-    // The output szCppFile of the lines of Text; bMain: the source's own, the last of the run;
-    // bHold: it is put in place at the run's end (a header named as its include line names it).
-    OUTFILE(RUN& _Run, const char* _szCppFile, const SRCTEXT& _Text, bool _bMain, bool _bHold);
+    // The output szCppFile of the lines of Text, read from szFile; bMain: the source's own, the
+    // last of the run; bHold: it is put in place at the run's end (a header named as its
+    // include line names it).
+    OUTFILE(RUN& _Run, const char* _szCppFile, const char* _szFile, const SRCTEXT& _Text,
+            bool _bMain, bool _bHold);
     ~OUTFILE();
     OUTFILE(const OUTFILE&) = delete;
     OUTFILE& operator=(const OUTFILE&) = delete;
@@ -40,17 +41,20 @@ class OUTFILE {
 
   private:
     int CloseBehind();
+    int CloseInMemory();
     int WriteFailed();
 
     RUN& Run;
     const char* szCppFile;
+    const char* szFile;
     const SRCTEXT& Text;
     bool bMain;
     bool bHold;
-    std::string sTarget; // a new file made behind the run, or empty
-    std::string sOut;    // its text
+    bool bMemory = false; // given back, not written
+    bool bText = false;   // the text is made whole in sOut first
+    std::string sTarget;  // a new file made behind the run, or empty
+    std::string sOut;     // the text, LF for each line end (Shift JIS)
     FILE* Sys100 = nullptr;
-    std::unique_ptr<MEMTEXT> Lines; // the lines in Shift JIS, for a source in another charset
     std::unique_ptr<dos::TEXTOUT> Out;
 };
 

@@ -11,6 +11,7 @@
 #include "dictionary/dic.h"
 #include "driver/behind.h"
 #include "driver/include.h"
+#include "driver/memfiles.h"
 #include "driver/outpath.h"
 #include "driver/redodb.h"
 #include "driver/runfiles.h"
@@ -33,8 +34,11 @@ class RUN {
   public:
     // A run with the options Opt (their charsets names that open), the configuration in
     // sCfgDir (with its final separator), its messages to Diag. It makes its working directory
-    // and the working files of its dictionaries and include paths.
-    RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag);
+    // and the working files of its dictionaries and include paths. With npFiles it reads the
+    // files given there instead of the disk's; with npOutputs its outputs go there, and none
+    // is written.
+    RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag,
+        const MEMFILES* _npFiles = nullptr, std::vector<MEMOUTPUT>* _npOutputs = nullptr);
     ~RUN();
     RUN(const RUN&) = delete;
     RUN& operator=(const RUN&) = delete;
@@ -42,6 +46,8 @@ class RUN {
     const RUNOPT& Opt;
     const std::string sCfgDir;
     DIAG& Diag;
+    const MEMFILES* npFiles;
+    std::vector<MEMOUTPUT>* npOutputs;
     // The run's codes for characters without a Shift JIS form, which its messages show.
     charconv::GAIJI Gaiji;
     RUNCHARSETS Charsets;
@@ -60,6 +66,9 @@ class RUN {
     BEHIND Behind;
     // The translator's buffers for the run's own thread.
     J2CWORK Work;
+    // The records of each dictionary that came from the configuration.
+    int iKataConst = 0;
+    int iHensuConst = 0;
     // An output's bytes on their way to its file: large writes, few of them. One for all
     // levels of nested headers: an output pass never nests, since headers are met in the type
     // pass.

@@ -57,9 +57,11 @@ struct SRCBUF {
 // The one reading of the file: 0; 1 when its close failed; -1 (reported) when it can't be
 // opened or a read fails midway, which leaves no lines to work on: such a source is reported as
 // one that can't be opened; -1 too when its bytes do not convert (reported).
-[[gnu::noinline]] int ReadSource(RUN& Run, SRCTEXT& Text, const char* szFile) {
+[[gnu::noinline]] int ReadSource(RUN& Run, SRCTEXT& Text, const char* szFile,
+                                 const std::string* npBytes) {
     charconv::CHARSET* npCharset = Run.Charsets.Input.get();
-    const int iRead = Text.SendFileName(szFile, npCharset);
+    const int iRead =
+        npBytes ? Text.SendText(*npBytes, npCharset) : Text.SendFileName(szFile, npCharset);
     if (iRead == -4) {
         ReportConvErr(Run.Diag, szFile, Text.GetConvStatus(), Text.GetConvLine(),
                       npCharset->GetName());
@@ -160,8 +162,8 @@ std::string WhyNotRegular(const char* szFile) {
 // that the next one is the source's line 1, so the lines, kept one for one, are the source's
 // for the compiler.
 [[gnu::noinline]] int OutputPass(RUN& Run, const SRCBUF& Buf, const char* szFile) {
-    if (MakeParents(Buf.szCppFile) != 0) return Nandeka(Run.Diag, Buf.szCppFile);
-    OUTFILE Out(Run, Buf.szCppFile, Buf.Text, Buf.bMain, Buf.bHold);
+    if (!Run.npOutputs && MakeParents(Buf.szCppFile) != 0) return Nandeka(Run.Diag, Buf.szCppFile);
+    OUTFILE Out(Run, Buf.szCppFile, szFile, Buf.Text, Buf.bMain, Buf.bHold);
     if (Out.Open() != 0) return -1;
     if (Run.Opt.bLineMarkers && !Out.Put(LineMarker(Buf.szCppFile, szFile)))
         return Out.Close(false);
@@ -200,11 +202,12 @@ std::string WhyNotRegular(const char* szFile) {
     Buf.bMain = bMain;
     Buf.bHold = !bMain && Run.Opt.bIncludeNames;
     Buf.bOwned = !Buf.bHold || OwnsOutput(Run, Buf.szCppFile, szFile);
-    if (const std::string sWhy = WhyNotRegular(szFile); !sWhy.empty()) {
+    const std::string* npBytes = Run.npFiles ? Run.npFiles->Find(szFile) : nullptr;
+    if (const std::string sWhy = npBytes ? std::string() : WhyNotRegular(szFile); !sWhy.empty()) {
         Run.Diag.Report(M_OPENSOURCE, {szFile}, {}, sWhy);
         return -1;
     }
-    const int iRead = ReadSource(Run, Buf.Text, szFile);
+    const int iRead = ReadSource(Run, Buf.Text, szFile, npBytes);
     if (iRead < 0) return iRead;
     Run.Files.NoteInput(szFile, HasExt(szFile, ".JHP"));
     static const int iThreads = WorkerThreads();
@@ -226,7 +229,8 @@ std::string WhyNotRegular(const char* szFile) {
         Run.HensuDic.Flush();
     }
     SettleBehind(Run, Buf.bMain, Buf.szCppFile);
-    if (Run.Files.IsNewerThanInputs(Buf.szCppFile)) {
+    // An output given back is made afresh.
+    if (!Run.npOutputs && Run.Files.IsNewerThanInputs(Buf.szCppFile)) {
         Run.Diag.Report(M_NOUPDATE, {szFile});
         return -1;
     }
@@ -252,22 +256,23 @@ int MainProc(RUN& Run, const char* szFile) {
     charconv::CHARSET* npConfig = Run.Charsets.Config.get();
     LoadConfig(Run, "JP_KATA.CFG",
                [&](const char* szPath) { return Run.KataDic.ReadConstData(szPath, npConfig); });
-    const int iKataConst = Run.KataDic.GetEntrySum();
+    Run.iKataConst = Run.KataDic.GetEntrySum();
     LoadConfig(Run, "KUGIRI.CFG", [&](const char* szPath) {
         return Run.Rules.Kugiri.SendKugiriFileName(szPath, Run.Diag, npConfig);
     });
     LoadConfig(Run, "JP_HEN.CFG",
                [&](const char* szPath) { return Run.HensuDic.ReadConstData(szPath, npConfig); });
-    const int iHensuConst = Run.HensuDic.GetEntrySum();
+    Run.iHensuConst = Run.HensuDic.GetEntrySum();
     SourceFile(Run, szFile);
     SettleBehind(Run, true, nullptr); // where the source's own output pass was not reached
-    Run.Outputs.PlaceHeldOutputs(Run.Diag);
+    Run.Outputs.PlaceHeldOutputs(Run.Diag, Run.npOutputs);
     Run.Redo.Remove();
     ChackDic(Run.Rules, Run.WorkDir.GetPrefix().c_str(), Run.WorkDir.GetNames(), szFile,
              Run.KataDic, Run.HensuDic);
     if (const char* szNameMap = Run.Opt.szNameMap) {
         Run.Files.NoteOutput(szNameMap);
-        WriteNameMap(szNameMap, Run.KataDic, iKataConst, Run.HensuDic, iHensuConst, &Run.Gaiji);
+        WriteNameMap(szNameMap, Run.KataDic, Run.iKataConst, Run.HensuDic, Run.iHensuConst,
+                     &Run.Gaiji);
     }
     return 0;
 }

@@ -23,20 +23,6 @@ namespace dos {
 
 namespace {
 
-// sName with the ASCII letters outside double-byte characters in capitals: two names match
-// ignoring case exactly when their keys are equal.
-std::string FoldKey(const std::string& sName) {
-    std::string sKey(sName);
-    for (size_t i = 0; i < sKey.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(sKey[i]);
-        if (IsLead(c) && i + 1 < sKey.size())
-            ++i;
-        else if (c >= 'a' && c <= 'z')
-            sKey[i] = static_cast<char>(c - 'a' + 'A');
-    }
-    return sKey;
-}
-
 // The entries of one directory by key, each set in byte order.
 using NAMES = std::unordered_map<std::string, std::set<std::string>>;
 
@@ -245,6 +231,18 @@ void SplitPath(const std::string& sPath, std::string& sDir, std::string& sName) 
 }
 
 } // namespace
+
+std::string FoldKey(const std::string& sName) {
+    std::string sKey(sName);
+    for (size_t i = 0; i < sKey.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(sKey[i]);
+        if (IsLead(c) && i + 1 < sKey.size())
+            ++i;
+        else if (c >= 'a' && c <= 'z')
+            sKey[i] = static_cast<char>(c - 'a' + 'A');
+    }
+    return sKey;
+}
 
 void KeepRunListings(bool bOn) {
     const std::lock_guard<std::mutex> Guard(Lock());

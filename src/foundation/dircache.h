@@ -7,6 +7,10 @@
 
 namespace dos {
 
+// sName with the ASCII letters outside double-byte characters in capitals: two names match
+// ignoring case exactly when their keys are equal.
+std::string FoldKey(const std::string& sName);
+
 // The entry of directory sDir (a path for the operating system; "" is the current directory)
 // that equals sName but for the case of ASCII letters outside double-byte characters: the first
 // such entry in byte order (an exact match is the caller's to try first). Empty when there is

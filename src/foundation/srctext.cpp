@@ -122,13 +122,9 @@ void SRCTEXT::EndText() {
 
 // A byte order mark is no text the passes should see: a "//INCLUDE=" line after it would not
 // begin in column 1.
-int SRCTEXT::SendConverted(const char* _szFile, charconv::CHARSET& Charset) {
+int SRCTEXT::SendConverted(const std::string& sRaw, charconv::CHARSET& Charset) {
     std::string sSjis;
-    {
-        std::string sRaw;
-        if (!dos::ReadWhole(_szFile, sRaw)) return -1;
-        iConvStatus = Charset.ToSjis(sRaw.data(), sRaw.size(), sSjis, iConvLine);
-    }
+    iConvStatus = Charset.ToSjis(sRaw.data(), sRaw.size(), sSjis, iConvLine);
     if (iConvStatus != 0) return -4;
     if (BeginsWithBom(sSjis, Charset.GetGaiji())) sHead = sSjis.substr(0, 2);
     Room(2 * sSjis.size() + 2);
@@ -138,9 +134,23 @@ int SRCTEXT::SendConverted(const char* _szFile, charconv::CHARSET& Charset) {
     return 0;
 }
 
+int SRCTEXT::SendText(const std::string& sBytes, charconv::CHARSET* npCharset) {
+    Clear();
+    if (npCharset) return SendConverted(sBytes, *npCharset);
+    Room(2 * sBytes.size() + 2);
+    iStart.reserve(sBytes.size() / 16 + 2);
+    TakeText(sBytes.data(), sBytes.size());
+    EndText();
+    return 0;
+}
+
 int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
     Clear();
-    if (npCharset) return SendConverted(_szFile, *npCharset);
+    if (npCharset) {
+        std::string sRaw;
+        if (!dos::ReadWhole(_szFile, sRaw)) return -1;
+        return SendConverted(sRaw, *npCharset);
+    }
     struct stat st;
     const int fd = dos::OpenRead(_szFile, st);
     if (fd < 0) return -1;

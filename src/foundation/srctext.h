@@ -32,6 +32,8 @@ class SRCTEXT {
     // are held); -4 when its bytes did not convert (no line is held): GetConvStatus and
     // GetConvLine tell why and where.
     int SendFileName(const char* _szFile, charconv::CHARSET* npCharset = nullptr);
+    // The same for a file's bytes given in memory: 0, or -4 when they did not convert.
+    int SendText(const std::string& sBytes, charconv::CHARSET* npCharset = nullptr);
     // After -4: the status of CHARSET::ToSjis (-1 bytes not valid in the charset, -2 the
     // user-defined area full, -3 text that would not be written back as read) and its line.
     int GetConvStatus() const { return iConvStatus; }
@@ -63,7 +65,7 @@ class SRCTEXT {
         std::memcpy(npText.get() + iLen, p, n);
         iLen += n;
     }
-    int SendConverted(const char* _szFile, charconv::CHARSET& Charset);
+    int SendConverted(const std::string& sRaw, charconv::CHARSET& Charset);
     bool TakeText(const char* p, size_t n);
     void Take(const char* p, size_t n);
     // Once a line: kept inline in the reading of each chunk.

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 
 namespace {
@@ -22,31 +21,23 @@ CONSOLE::~CONSOLE() {
 void CONSOLE::Take(const MSGREC& Rec) {
     const MSGDEF& Def = MsgDef(Rec.eId);
     if (Def.eKind == MK_PROGRESS && Opt.bQuiet) return;
-    sWork.clear();
-    FormatDesign(Rec, sWork);
-    if (Def.eKind == MK_TOOL) {
-        Err(sWork);
+    sText.clear();
+    sGnu.clear();
+    FormatMessage(Rec, Opt.bUtf8, Opt.bGnu, sText, sGnu);
+    Show(Def.eKind, sText, sGnu);
+}
+
+void CONSOLE::Show(MSGKIND eKind, const std::string& sShownText, const std::string& sShownGnu) {
+    if (eKind == MK_PROGRESS && Opt.bQuiet) return;
+    if (eKind == MK_TOOL) {
+        Err(sShownText);
         return;
     }
-    if (!Opt.bUtf8) {
-        Out(sWork);
-    } else {
-        sConv.clear();
-        charconv::SjisToUtf8(sWork.data(), sWork.size(), sConv, Rec.npGaiji);
-        Out(sConv);
-    }
-    if (!Opt.bGnu || !Def.szGnu) return;
-    sWork.clear();
-    FormatGnu(Rec, sWork);
+    Out(sShownText);
+    if (!Opt.bGnu || sShownGnu.empty()) return;
     // The usual message of the same report goes out first.
     Flush();
-    if (!Opt.bUtf8) {
-        Err(sWork);
-        return;
-    }
-    sConv.clear();
-    charconv::SjisToUtf8(sWork.data(), sWork.size(), sConv, Rec.npGaiji);
-    Err(sConv);
+    Err(sShownGnu);
 }
 
 void CONSOLE::Out(const std::string& sText) {

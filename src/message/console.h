@@ -24,6 +24,9 @@ class CONSOLE : public MSGSINK {
     CONSOLE& operator=(const CONSOLE&) = delete;
 
     void Take(const MSGREC& Rec) override;
+    // A message already in the messages' charset: sText in the program's own form, sGnu its GNU
+    // form (empty for none).
+    void Show(MSGKIND eKind, const std::string& sText, const std::string& sGnu);
     // Writes what standard output holds; false when a write to it has failed at any time.
     bool Flush();
 
@@ -37,6 +40,6 @@ class CONSOLE : public MSGSINK {
     bool bLines; // standard output is a terminal: written at every line
     bool bFailed = false;
     std::string sHeld; // standard output not yet written
-    std::string sWork;
-    std::string sConv;
+    std::string sText;
+    std::string sGnu;
 };

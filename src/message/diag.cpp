@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 
 namespace {
@@ -83,6 +84,18 @@ void FormatGnu(const MSGREC& Rec, std::string& sOut) {
     sOut.append(": ").append(KindName(Def.eKind)).append(": ");
     Expand(Def.szGnu, Rec, sOut);
     sOut += '\n';
+}
+
+void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText,
+                   std::string& sGnu) {
+    const bool bConvert = bUtf8 && MsgDef(Rec.eId).eKind != MK_TOOL;
+    std::string sSjis;
+    FormatDesign(Rec, bConvert ? sSjis : sText);
+    if (bConvert) charconv::SjisToUtf8(sSjis.data(), sSjis.size(), sText, Rec.npGaiji);
+    if (!bGnu) return;
+    sSjis.clear();
+    FormatGnu(Rec, bUtf8 ? sSjis : sGnu);
+    if (bUtf8) charconv::SjisToUtf8(sSjis.data(), sSjis.size(), sGnu, Rec.npGaiji);
 }
 
 std::string Reason(int iErrno) {

@@ -47,6 +47,10 @@ void FormatDesign(const MSGREC& Rec, std::string& sOut);
 // Its GNU form onto sOut, "FILE:LINE:COLUMN: kind: text\n" ("sovra: kind: text" without a
 // file), in Shift JIS; nothing for a message without one.
 void FormatGnu(const MSGREC& Rec, std::string& sOut);
+// Both forms as they are shown, onto sText and sGnu: in UTF-8 when bUtf8 (a code of the run's
+// table shown as its character), but the bytes of a bad call as they came; the GNU form only
+// when bGnu.
+void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText, std::string& sGnu);
 // The system's reason for errno iErrno (strerror), or empty for 0.
 std::string Reason(int iErrno);
 

@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include "driver/config.h"
-#include "driver/depfile.h"
 #include "driver/namemap.h"
 #include "driver/outpath.h"
-#include "driver/run.h"
 #include "driver/runopt.h"
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
+#include "library/sovra.h"
 #include "message/console.h"
 #include "message/diag.h"
 
@@ -126,34 +125,56 @@ std::string ConfigLine(int iFound, const std::string& sDir, const std::string& s
     Exit(Console, 2);
 }
 
-// The depfile of one source: --depfile as it stands for a single source, and for several a
-// file in that directory at the source's own place, as outputs are placed under --output-dir.
-std::string DepFileOf(const RUNOPT& Opt, const char* szSource) {
-    if (Opt.Sources.size() == 1) return Opt.szDepFile;
-    return PathUnder(Opt.szDepFile, szSource) + ".d";
+MSGKIND KindOf(sovra::Severity eSeverity) {
+    switch (eSeverity) {
+    case sovra::Severity::progress:
+        return MK_PROGRESS;
+    case sovra::Severity::warning:
+        return MK_WARNING;
+    case sovra::Severity::error:
+        return MK_ERROR;
+    case sovra::Severity::text:
+        return MK_TEXT;
+    case sovra::Severity::tool:
+        return MK_TOOL;
+    default:
+        return MK_NOTE;
+    }
 }
 
-// One source, a run of its own, its messages to Console; its exit status.
-int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir, CONSOLE& Console) {
-    RUNOPT One = Opt;
-    One.Sources = {szSource};
-    // Several sources, several name maps: --name-map names a directory then, as --depfile does.
-    const std::string sNameMap =
-        Opt.szNameMap && Opt.Sources.size() > 1 ? PathUnder(Opt.szNameMap, szSource) + ".map" : "";
-    if (!sNameMap.empty()) {
-        MakeParents(sNameMap);
-        One.szNameMap = sNameMap.c_str();
+// One source, a run of its own through the library, its outputs written and its messages to
+// Console as they come; its exit status. sCfgDir: the configuration found for the call.
+int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
+           const CONSOLEOPT& Shown, CONSOLE& Console) {
+    sovra::Options o;
+    o.config_dir = sCfgDir;
+    o.input_charset = Opt.sInputCharset;
+    o.config_charset = Opt.sConfigCharset;
+    o.keep_literals = Opt.bKeepLiterals;
+    o.include_names = Opt.bIncludeNames;
+    o.line_markers = Opt.bLineMarkers;
+    o.output_dir = Opt.szOutputDir ? Opt.szOutputDir : "";
+    o.write_files = true;
+    o.utf8_messages = Shown.bUtf8;
+    o.gnu_messages = Shown.bGnu;
+    o.keep_messages = false;
+    o.on_message = [&](const sovra::Message& m) {
+        Console.Show(KindOf(m.severity), m.text, m.gnu);
+    };
+    // Several sources, several name maps and depfiles: the option names a directory then, each
+    // source's file at the source's own place, as outputs are placed under --output-dir.
+    const bool bSeveral = Opt.Sources.size() > 1;
+    if (Opt.szNameMap) {
+        o.name_map = bSeveral ? PathUnder(Opt.szNameMap, szSource) + ".map" : Opt.szNameMap;
+        if (bSeveral) MakeParents(o.name_map);
     }
-    DIAG Diag({&Console});
-    RUN Run(One, sCfgDir, Diag);
-    if (MainProc(Run, szSource) != 0) return 255;
     if (Opt.szDepFile) {
-        const std::string sDepFile = DepFileOf(Opt, szSource);
+        o.depfile = bSeveral ? PathUnder(Opt.szDepFile, szSource) + ".d" : Opt.szDepFile;
         // One named by the call is written where it says; the directories of several are made.
-        if (Opt.Sources.size() > 1) MakeParents(sDepFile);
-        WriteDepFile(Run.Files, Diag, sDepFile.c_str(), Opt.szDepTarget);
+        if (bSeveral) MakeParents(o.depfile);
+        o.depfile_target = Opt.szDepTarget ? Opt.szDepTarget : "";
     }
-    return Diag.GetFailures() ? 1 : 0;
+    return sovra::Translate(szSource, {}, o).status;
 }
 
 // The messages as the options and the locale ask for them.
@@ -179,7 +200,8 @@ int main(int argc, char** argv) {
         if (eParsed == PARSE_USAGE) Usage(Console, Call, Opt, sError);
         return RestoreNames(Opt.szRestoreMap, Opt.Sources, STDOUT_FILENO, Call);
     }
-    CONSOLE Console(ConsoleOf(Opt), STDOUT_FILENO, STDERR_FILENO);
+    const CONSOLEOPT Shown = ConsoleOf(Opt);
+    CONSOLE Console(Shown, STDOUT_FILENO, STDERR_FILENO);
     DIAG Call({&Console});
     Call.Report(M_BANNER);
     if (eParsed == PARSE_USAGE) Usage(Console, Call, Opt, sError);
@@ -208,7 +230,7 @@ int main(int argc, char** argv) {
             iWorst = std::max(iWorst, 1);
             continue;
         }
-        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir, Console));
+        iWorst = std::max(iWorst, RunOne(Opt, szSource, sCfgDir, Shown, Console));
     }
     Exit(Console, iWorst);
 }

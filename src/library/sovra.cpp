@@ -1,0 +1,192 @@
+// The library over the run: the options into the run's, the messages and the dictionaries'
+// records out as the caller's records.
+#include "library/sovra.h"
+
+#include <memory>
+
+#include "dictionary/dic.h"
+#include "driver/config.h"
+#include "driver/depfile.h"
+#include "driver/memfiles.h"
+#include "driver/namemap.h"
+#include "driver/run.h"
+#include "driver/runopt.h"
+#include "driver/srcfile.h"
+#include "foundation/charconv.h"
+#include "foundation/dosmisc.h"
+#include "message/diag.h"
+
+namespace sovra {
+namespace {
+
+Severity SeverityOf(MSGKIND eKind) {
+    switch (eKind) {
+    case MK_PROGRESS:
+        return Severity::progress;
+    case MK_WARNING:
+        return Severity::warning;
+    case MK_ERROR:
+        return Severity::error;
+    case MK_TEXT:
+        return Severity::text;
+    case MK_TOOL:
+        return Severity::tool;
+    default:
+        return Severity::note;
+    }
+}
+
+// Each message of the run as the caller's record, made in one object whose strings keep their
+// room from one message to the next.
+class COLLECTOR : public MSGSINK {
+  public:
+    COLLECTOR(const Options& _Opt, Result& _Res) : Opt(_Opt), Res(_Res) {}
+    void Take(const MSGREC& Rec) override {
+        const MSGDEF& Def = MsgDef(Rec.eId);
+        Msg.id = Def.szName;
+        Msg.severity = SeverityOf(Def.eKind);
+        Msg.file.assign(Rec.sFile);
+        Msg.line = Rec.iLine;
+        Msg.column = Rec.iColumn;
+        Msg.text.clear();
+        Msg.gnu.clear();
+        FormatMessage(Rec, Opt.utf8_messages, Opt.gnu_messages, Msg.text, Msg.gnu);
+        if (Opt.on_message) Opt.on_message(Msg);
+        if (Opt.keep_messages) Res.messages.push_back(Msg);
+    }
+
+  private:
+    const Options& Opt;
+    Result& Res;
+    Message Msg;
+};
+
+// The charset name of an option as the run takes it: false with the message of one that
+// can't be read and written back.
+bool Charset(const std::string& sName, const char* szOption, std::string& sCanonical,
+             std::string& sError) {
+    if (sName.empty() || charconv::AcceptCharset(sName.c_str(), sCanonical)) return true;
+    sError = std::string(szOption) + " takes shift_jis, utf-8 or another charset that iconv " +
+             "reads and writes, not " + sName;
+    return false;
+}
+
+const char* OrNull(const std::string& s) {
+    return s.empty() ? nullptr : s.c_str();
+}
+
+// The run's options; false with sError for a charset refused. The strings are Options's.
+bool RunOptions(const std::string& sSource, const Options& o, RUNOPT& Opt, std::string& sError) {
+    Opt.Sources = {sSource.c_str()};
+    Opt.szConfigDir = OrNull(o.config_dir);
+    Opt.szOutputDir = OrNull(o.output_dir);
+    Opt.bKeepLiterals = o.keep_literals;
+    Opt.bIncludeNames = o.include_names;
+    Opt.bLineMarkers = o.line_markers;
+    if (o.write_files) {
+        Opt.szDepFile = OrNull(o.depfile);
+        Opt.szDepTarget = OrNull(o.depfile_target);
+        Opt.szNameMap = OrNull(o.name_map);
+    }
+    return Charset(o.input_charset, "--input-charset", Opt.sInputCharset, sError) &&
+           Charset(o.config_charset, "--config-charset", Opt.sConfigCharset, sError);
+}
+
+Name NameOf(const NAMEPAIR& Pair, Name::Kind eKind, const charconv::GAIJI& Gaiji) {
+    Name n;
+    n.kind = eKind;
+    charconv::SjisToUtf8(Pair.sJapanese.data(), Pair.sJapanese.size(), n.japanese, &Gaiji);
+    n.ascii = Pair.sAscii;
+    if (Pair.bConst) return n;
+    std::string_view sFile = Pair.sPlace;
+    SplitPlace(Pair.sPlace, sFile, n.line);
+    n.file.assign(sFile);
+    return n;
+}
+
+void AddNames(JC_DIC& Dic, int iConst, Name::Kind eConst, Name::Kind eDeclared,
+              const charconv::GAIJI& Gaiji, std::vector<Name>& Names) {
+    std::vector<NAMEPAIR> Pairs;
+    NamePairs(Dic, iConst, Pairs);
+    for (const NAMEPAIR& Pair : Pairs)
+        Names.push_back(NameOf(Pair, Pair.bConst ? eConst : eDeclared, Gaiji));
+}
+
+// The run over the source, its outputs and names into Res; MainProc's result.
+int RunSource(const RUNOPT& Opt, const std::string& sCfgDir, const MEMFILES& Files, DIAG& Diag,
+              const Options& o, Result& Res) {
+    std::vector<MEMOUTPUT> Outputs;
+    RUN Run(Opt, sCfgDir, Diag, Files.Empty() ? nullptr : &Files,
+            o.write_files ? nullptr : &Outputs);
+    if (MainProc(Run, Opt.Sources[0]) != 0) return -1;
+    if (Opt.szDepFile) WriteDepFile(Run.Files, Diag, Opt.szDepFile, Opt.szDepTarget);
+    for (MEMOUTPUT& Out : Outputs)
+        Res.outputs.push_back(
+            {std::move(Out.sSource), std::move(Out.sName), std::move(Out.sBytes)});
+    AddNames(Run.KataDic, Run.iKataConst, Name::constant_type, Name::type, Run.Gaiji, Res.names);
+    AddNames(Run.HensuDic, Run.iHensuConst, Name::constant_variable, Name::variable, Run.Gaiji,
+             Res.names);
+    return 0;
+}
+
+} // namespace
+
+Result Translate(const std::string& source, const std::vector<File>& files,
+                 const Options& options) {
+    Result Res;
+    COLLECTOR Collector(options, Res);
+    DIAG Diag({&Collector});
+    RUNOPT Opt;
+    std::string sError;
+    if (!RunOptions(source, options, Opt, sError)) {
+        Diag.Report(M_USAGE, {}, {sError, ""});
+        Res.status = 2;
+        return Res;
+    }
+    std::string sCfgDir;
+    // A refused source reads no configuration: it needs none to be refused.
+    if (FindConfigDir(Opt.szConfigDir, dos::ExePath("").c_str(), sCfgDir, sError) != 0 &&
+        !IsCppFile(source.c_str())) {
+        Diag.Report(M_CONFIGDIR, {}, {sError});
+        Res.status = 1;
+        return Res;
+    }
+    MEMFILES Files;
+    for (const File& f : files)
+        Files.Add(f.name, f.bytes);
+    if (RunSource(Opt, sCfgDir, Files, Diag, options, Res) != 0) {
+        Res.status = 255;
+        return Res;
+    }
+    Res.status = Diag.GetFailures() ? 1 : 0;
+    return Res;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    std::vector<char*> Argv = {const_cast<char*>("sovra")};
+    for (const std::string& s : args)
+        Argv.push_back(const_cast<char*>(s.c_str()));
+    RUNOPT Opt;
+    const PARSERESULT eParsed =
+        ::ParseOptions(static_cast<int>(Argv.size()), Argv.data(), Opt, error);
+    if (eParsed == PARSE_USAGE) return false;
+    if (eParsed != PARSE_NOSOURCE && eParsed != PARSE_RUN) {
+        error = "not an option of a run: " + args.front();
+        return false;
+    }
+    const auto Str = [](const char* sz) { return sz ? std::string(sz) : std::string(); };
+    options.config_dir = Str(Opt.szConfigDir);
+    options.input_charset = Opt.sInputCharset;
+    options.config_charset = Opt.sConfigCharset;
+    options.keep_literals = Opt.bKeepLiterals;
+    options.include_names = Opt.bIncludeNames;
+    options.line_markers = Opt.bLineMarkers;
+    options.output_dir = Str(Opt.szOutputDir);
+    options.depfile = Str(Opt.szDepFile);
+    options.depfile_target = Str(Opt.szDepTarget);
+    options.name_map = Str(Opt.szNameMap);
+    if (Opt.eMsgCharset != MC_AUTO) options.utf8_messages = Opt.eMsgCharset == MC_UTF8;
+    return true;
+}
+
+} // namespace sovra
