@@ -125,14 +125,14 @@ function(sovra_translate out_var)
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${work}/tmp" "${work}/include" ${map_dir}
       COMMAND "${CMAKE_COMMAND}" -E rm -f "${out}"
       COMMAND "${CMAKE_COMMAND}" -E env "TMP=${work}/tmp/"
-              "$<TARGET_FILE:sovra::sovra>" ${options} --output-dir "${work}/out"
+              "$<TARGET_FILE:sovra::tool>" ${options} --output-dir "${work}/out"
               --depfile "${work}/deps.raw.d" ${map_options} -- "${name}"
       COMMAND "${CMAKE_COMMAND}" "-DRAW_DEPFILE=${work}/deps.raw.d" "-DDEPFILE=${work}/deps.d"
               "-DBASE_DIR=${dir}" "-DOUTPUT_DIR=${work}/out" "-DALIAS_DIR=${work}/include"
               "-DLINE_MARKERS=${SOVRA_LINE_MARKERS}" -P "${_SOVRA_ALIAS_SCRIPT}"
       WORKING_DIRECTORY "${dir}"
       MAIN_DEPENDENCY "${abs}"
-      DEPENDS sovra::sovra "${_SOVRA_ALIAS_SCRIPT}"
+      DEPENDS sovra::tool "${_SOVRA_ALIAS_SCRIPT}"
       DEPFILE "${work}/deps.d"
       COMMENT "Translating ${src}"
       VERBATIM)
