@@ -14,14 +14,12 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "foundation/srctext.h"
+#include "foundation/linereader.h"
 #include "foundation/str00.h"
 #include "message/converr.h"
 #include "message/diag.h"
 
 namespace {
-
-constexpr char CTRLZ = 0x1A; // the text-stream reader ends a file there
 
 // The start of field iField of the record at np, or null when the record ends first.
 const char* FieldStart(const char* np, int iField) {
@@ -62,6 +60,18 @@ int AppendFit(char* szDest, int iLen, const char* szSrc, int iMax) {
 FILE* OpenDic(const char* szDicFile, const char* szMode) {
     if (!*szDicFile) return nullptr;
     return dos::fopen(szDicFile, szMode);
+}
+
+// The lines of the dictionary file, as records of RECBUF - 1 bytes at most; false when it can't
+// be read or its path was refused (empty).
+bool ReadDic(const char* szDicFile, LINEREADER& Reader) {
+    return *szDicFile && Reader.SendFileName(szDicFile) == 0;
+}
+
+// A record as read into szRec (RECBUF bytes, zero-filled first).
+void TakeRec(char* szRec, std::string_view sLine) {
+    std::memset(szRec, 0, RECBUF);
+    std::memcpy(szRec, sLine.data(), std::min(sLine.size(), static_cast<size_t>(RECBUF - 1)));
 }
 
 // A record never loses its line end, so records never merge: a comment that does not fit is cut
@@ -250,28 +260,29 @@ void JC_DIC::WorkFileErr(MSGID eId, const char* szFile, std::string_view sNumber
 }
 
 int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset) {
-    int iConvStatus, iConvLine;
-    FILE* SysConst = OpenTextIn(_szConstDataFile, npCharset, iConvStatus, iConvLine);
-    if (!SysConst) {
-        if (iConvStatus)
-            ReportConvErr(GetMsg(), _szConstDataFile, iConvStatus, iConvLine, npCharset->GetName());
-        else
-            GetMsg().Report(M_CONSTOPEN, {_szConstDataFile}, {}, Reason(errno));
+    LINEREADER Reader(RECBUF - 1);
+    const int iRead = Reader.SendFileName(_szConstDataFile, npCharset);
+    if (iRead == -4) {
+        ReportConvErr(GetMsg(), _szConstDataFile, Reader.GetConvStatus(), Reader.GetConvLine(),
+                      npCharset->GetName());
+        return -1;
+    }
+    if (iRead != 0) {
+        GetMsg().Report(M_CONSTOPEN, {_szConstDataFile}, {}, Reason(errno));
         return -1;
     }
     SysDic = OpenDic(szDicFile, "at");
     if (!SysDic) {
         WorkFileErr(M_DICOPEN, szDicFile, "4");
         Mirror.Drop();
-        dos::fclose(SysConst);
         return -1;
     }
     STR strRec(RECBUF, szRec);
-    while (Read(strRec, SysConst) != -1) {
+    for (std::string_view sLine; Reader.Next(sLine);) {
+        TakeRec(szRec, sLine);
         if (WriteRec(strRec) != 0) WorkFileErr(M_DICWRITE, szDicFile);
         iEntrySum++;
     }
-    if (dos::fclose(SysConst) != 0) GetMsg().Report(M_CLOSESOURCE, {_szConstDataFile});
     if (CloseDic() != 0) WorkFileErr(M_DICCLOSE, szDicFile);
     return 0;
 }
@@ -346,23 +357,20 @@ int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
         return i;
     }
     Flush();
-    SysDic = OpenDic(szDicFile, "rt");
-    if (!SysDic) {
+    LINEREADER Reader(RECBUF - 1);
+    if (!ReadDic(szDicFile, Reader)) {
         WorkFileErr(M_DICOPEN, szDicFile, "3");
         return -1;
     }
-    for (int i = 0; i < iEntrySum; i++) {
-        STR strRec(RECBUF, szRec);
-        if (Read(strRec, SysDic) == -1) break;
+    std::string_view sLine;
+    for (int i = 0; i < iEntrySum && Reader.Next(sLine); i++) {
+        TakeRec(szRec, sLine);
         char szKey[RECBUF] = {}; // any field of a record fits
         GetField(0, szRec, szKey);
-        if (std::strcmp(szKey, _szKey) == 0) {
-            GetField(1, szRec, _szKataC);
-            dos::fclose(SysDic);
-            return i;
-        }
+        if (std::strcmp(szKey, _szKey) != 0) continue;
+        GetField(1, szRec, _szKataC);
+        return i;
     }
-    dos::fclose(SysDic);
     return -1;
 }
 
@@ -380,20 +388,20 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
         return 0;
     }
     Flush();
-    SysDic = OpenDic(szDicFile, "rt");
-    if (!SysDic) {
+    LINEREADER Reader(RECBUF - 1);
+    if (!ReadDic(szDicFile, Reader)) {
         WorkFileErr(M_DICOPEN, szDicFile, "5");
         return -1;
     }
+    std::string_view sLine;
     for (int i = 0; i <= _iEntry; i++) {
-        STR strRec(RECBUF, szRec);
-        if (Read(strRec, SysDic) == -1) {
-            dos::fclose(SysDic);
+        if (!Reader.Next(sLine)) {
+            std::memset(szRec, 0, RECBUF);
             return -1;
         }
     }
+    TakeRec(szRec, sLine);
     std::memcpy(_szRec, szRec, RECBUF);
-    dos::fclose(SysDic);
     return 0;
 }
 

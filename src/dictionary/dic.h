@@ -168,7 +168,7 @@ class JC_DIC {
     JC_DIC(const JC_DIC&) = delete;
     JC_DIC& operator=(const JC_DIC&) = delete;
 
-    // Copies a constant dictionary file record by record, read in npCharset as OpenTextIn reads
+    // Copies a constant dictionary file record by record, read by a LINEREADER in npCharset
     // (null: Shift JIS as it stands). 0, or -1 when a file can't be opened or the constant
     // file's bytes did not convert (reported).
     int ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset = nullptr);

@@ -14,6 +14,7 @@
 #include "foundation/dosmisc.h"
 #include "foundation/dospath.h"
 #include "foundation/jctype.h"
+#include "foundation/linereader.h"
 #include "foundation/str00.h"
 #include "message/diag.h"
 
@@ -134,28 +135,29 @@ bool INCLUDE::Exists(const char* szCandidate) const {
     return dos::findfirst(szCandidate, &DirEntry, FINDFILE) == 0;
 }
 
+// A record holds a whole directory of up to PATHBUF - 1 bytes with its line end.
 int INCLUDE::SearchFile(char* _szFullPath, const char* _szIncludeFile) {
-    SysData = OpenDataFile(Msg, szDataFile, "rt");
-    if (!SysData) return -1;
+    LINEREADER Reader(PATHBUF);
+    if (!*szDataFile || Reader.SendFileName(szDataFile) != 0) {
+        Msg.Report(M_INCPATHOPEN, {szDataFile}, {}, Reason(errno));
+        return -1;
+    }
     std::unique_ptr<SEARCHBUF> Buf(new SEARCHBUF());
     STR strCandidate(PATHBUF, Buf->szCandidate);
-    STR strRec(PATHBUF + 1, Buf->szRec);
-    int iResult = -1;
     // The name as written first, so a bare name is looked for in the current directory.
     bool bFits = MakeCandidate(strCandidate, "", _szIncludeFile);
+    std::string_view sRec;
     for (int i = 0;; ++i) {
         if (bFits && Exists(Buf->szCandidate)) {
             STR strFullPath(PATHBUF, _szFullPath);
             strFullPath << Buf->szCandidate;
-            iResult = 0;
-            break;
+            return 0;
         }
-        if (i == iPathEntrySum || Read(strRec, SysData) == -1) break;
+        if (i == iPathEntrySum || !Reader.Next(sRec)) return -1;
+        std::memset(Buf->szRec, 0, sizeof Buf->szRec);
+        sRec.copy(Buf->szRec, sRec.size());
         const size_t n = std::strlen(Buf->szRec);
         if (n && Buf->szRec[n - 1] == '\n') Buf->szRec[n - 1] = '\0';
         bFits = MakeCandidate(strCandidate, Buf->szRec, _szIncludeFile);
     }
-    CloseDataFile(Msg, SysData, szDataFile);
-    SysData = nullptr;
-    return iResult;
 }

@@ -9,6 +9,7 @@
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/fsmemo.h"
+#include "foundation/linereader.h"
 #include "foundation/str00.h"
 #include "message/diag.h"
 
@@ -20,20 +21,6 @@ const char szRedoCheckFile[] = "redoinc.tmp";
 void DropLineEnd(char* szRec) {
     const size_t n = std::strlen(szRec);
     if (n && szRec[n - 1] == '\n') szRec[n - 1] = '\0';
-}
-
-// Whether a record appended to the database reads back as itself: no Ctrl-Z ends the file
-// early, and its last record has its line end.
-bool AppendsReadBack(const char* szRedoCheckDB) {
-    FILE* fp = dos::fopen(szRedoCheckDB, "rb");
-    if (!fp) return false;
-    char szBuf[4096];
-    char cLast = '\n';
-    bool bCtrlZ = false;
-    for (size_t n; (n = std::fread(szBuf, 1, sizeof szBuf, fp)) > 0; cLast = szBuf[n - 1])
-        bCtrlZ = bCtrlZ || std::memchr(szBuf, 0x1A, n);
-    dos::fclose(fp);
-    return !bCtrlZ && cLast == '\n';
 }
 
 bool State(const char* szRedoCheckDB, struct stat& st) {
@@ -98,15 +85,18 @@ bool REDODB::IsCurrent(const char* szRedoCheckDB) const {
     return bValid && State(szRedoCheckDB, st) && Same(st, stFile);
 }
 
-// Reads every record of the open database and closes it.
-void REDODB::Load(FILE* fp, STR& strRec, const char* szRedoCheckDB) {
+// Takes every record of the database as read. The mirror holds while a record appended
+// reads back as itself.
+void REDODB::Load(LINEREADER& Reader, const char* szRedoCheckDB) {
     Names.clear();
-    while (Read(strRec, fp) != -1) {
-        DropLineEnd(strRec.GetAdd());
-        Names.insert(strRec.GetAdd());
+    char szRec[PATHBUF + 1];
+    for (std::string_view sRec; Reader.Next(sRec);) {
+        std::memset(szRec, 0, sizeof szRec);
+        sRec.copy(szRec, sRec.size());
+        DropLineEnd(szRec);
+        Names.insert(szRec);
     }
-    dos::fclose(fp);
-    bValid = AppendsReadBack(szRedoCheckDB) && State(szRedoCheckDB, stFile);
+    bValid = Reader.IsWhole() && State(szRedoCheckDB, stFile);
 }
 
 // After the database was made with _szFile as its record; iResult is AddRedoRecord's.
@@ -145,12 +135,13 @@ int REDODB::CheckRedo(const char* _szFile) {
     if (std::strlen(_szFile) > PATHBUF - 1) return 1;
     STR strRec(PATHBUF + 1, Buf->szFile);
     if (!IsCurrent(Buf->szRedoCheckDB)) {
-        FILE* fp = dos::fopen(Buf->szRedoCheckDB, "rt");
-        if (!fp) {
+        // A record holds a whole name of up to PATHBUF - 1 bytes with its line end.
+        LINEREADER Reader(PATHBUF);
+        if (Reader.SendFileName(Buf->szRedoCheckDB) != 0) {
             const int iResult = AddRedoRecord(Buf->szRedoCheckDB, "wt", _szFile, strRec);
             return Started(Buf->szRedoCheckDB, iResult, _szFile);
         }
-        Load(fp, strRec, Buf->szRedoCheckDB);
+        Load(Reader, Buf->szRedoCheckDB);
     }
     if (Names.count(_szFile)) return 1;
     const int iResult = dos::Remembers() ? Append(Buf->szRedoCheckDB, _szFile)

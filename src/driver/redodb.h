@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 class DIAG;
+class LINEREADER;
 class STR;
 
 class REDODB {
@@ -32,7 +33,7 @@ class REDODB {
                       STR& strRec);
     int Append(const char* szRedoCheckDB, const char* _szFile);
     bool IsCurrent(const char* szRedoCheckDB) const;
-    void Load(FILE* fp, STR& strRec, const char* szRedoCheckDB);
+    void Load(LINEREADER& Reader, const char* szRedoCheckDB);
     int Started(const char* szRedoCheckDB, int iResult, const char* _szFile);
     int Added(const char* szRedoCheckDB, int iResult, const char* _szFile);
     void Reset();

@@ -13,7 +13,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
@@ -716,19 +715,6 @@ bool ReadWhole(const char* szPath, std::string& sText) {
     ::close(fd);
     errno = iErrno;
     return r >= 0;
-}
-
-// The bytes lie in a file of memory, so that the text stream reads them as it reads any file.
-FILE* OpenTextBytes(const std::string& sBytes) {
-    const int fd = ::memfd_create("sovra-text", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
-    if (!WriteAll(fd, sBytes.data(), sBytes.size()) || ::lseek(fd, 0, SEEK_SET) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* fp = TextStream(fd, 'r');
-    if (fp) Register(fp, std::string());
-    return fp;
 }
 
 int fclose(FILE* fp) {

@@ -100,8 +100,5 @@ int OpenRead(const char* szPath, struct stat& st);
 // The whole file szPath (through OsPath) into sText, appended; false with errno set (a directory
 // can't be read: EISDIR).
 bool ReadWhole(const char* szPath, std::string& sText);
-// A reading text stream ("rt") over sBytes, as dos::fopen opens a file that holds them: text
-// that was converted in memory reads as a file does. Null when it can't be made.
-FILE* OpenTextBytes(const std::string& sBytes);
 
 } // namespace dos

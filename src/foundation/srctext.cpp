@@ -14,18 +14,11 @@
 
 namespace {
 
-constexpr char CTRLZ = 0x1A;
 constexpr char32_t BOM = 0xFEFF;
 
 // The chunk a read takes; lines are taken out of it at once. On the heap: a buffer on the
 // stack would cost every level of nested headers.
 constexpr size_t CHUNK = 65536;
-
-// The first LF in [p, npEnd), or npEnd.
-const char* NextLf(const char* p, const char* npEnd) {
-    const void* np = std::memchr(p, '\n', static_cast<size_t>(npEnd - p));
-    return np ? static_cast<const char*>(np) : npEnd;
-}
 
 // A byte order mark has no Shift JIS form: the table gave it a code.
 bool BeginsWithBom(const std::string& sSjis, const charconv::GAIJI& Gaiji) {
@@ -37,7 +30,7 @@ bool BeginsWithBom(const std::string& sSjis, const charconv::GAIJI& Gaiji) {
 
 } // namespace
 
-SRCTEXT::SRCTEXT() : iStart(1, 0) {}
+SRCTEXT::SRCTEXT() : iStart(1, 0), Rule(true) {}
 
 // Out of line: the frame of every level of nested headers, which destroys one, stays small.
 SRCTEXT::~SRCTEXT() = default;
@@ -46,16 +39,19 @@ void SRCTEXT::Clear() {
     iLen = 0;
     iStart.assign(1, 0);
     LoneCrLines.clear();
-    bCrPending = false;
+    Rule = TEXTRULE(true);
     sHead.clear();
     iConvStatus = iConvLine = 0;
 }
 
-// The n bytes at p up to a Ctrl-Z; true when one ended the text there.
+// The n bytes at p, the next ones of the file; true when a Ctrl-Z ended the text there.
 bool SRCTEXT::TakeText(const char* p, size_t n) {
-    const void* np = std::memchr(p, CTRLZ, n);
-    Take(p, np ? static_cast<size_t>(static_cast<const char*>(np) - p) : n);
-    return np != nullptr;
+    // Each byte gives at most two ("\n" and a terminator for a line end of one byte), and a CR
+    // of the last chunk may end a line here.
+    Room(2 * n + 2);
+    return !Rule.Take(
+        p, n, [this](const char* q, size_t k) { Put(q, k); },
+        [this](bool bLoneCr) { EndLine(bLoneCr); });
 }
 
 void SRCTEXT::Room(size_t n) {
@@ -73,47 +69,11 @@ void SRCTEXT::EndLine(bool bLoneCr) {
     if (bLoneCr) LoneCrLines.push_back(GetLineSum());
 }
 
-// The n bytes at p, the next ones of the file. The next LF is searched once for all the lines
-// before it, so that a file of lone CRs is not searched to its end for every line.
-void SRCTEXT::Take(const char* p, size_t n) {
-    const char* npEnd = p + n;
-    // Each byte gives at most two ("\n" and a terminator for a line end of one byte), and a CR
-    // of the last chunk may end a line here.
-    Room(2 * n + 2);
-    if (bCrPending && p < npEnd) {
-        bCrPending = false;
-        const bool bLf = *p == '\n';
-        if (bLf) ++p;
-        EndLine(!bLf);
-    }
-    const char* npLf = NextLf(p, npEnd); // the first LF from p on, or npEnd
-    while (p < npEnd) {
-        if (p > npLf) npLf = NextLf(p, npEnd);
-        const char* npCr =
-            static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(npLf - p)));
-        const char* q = npCr ? npCr : npLf;
-        Put(p, static_cast<size_t>(q - p));
-        if (q == npEnd) return;
-        if (q == npLf) {
-            EndLine(false);
-            p = q + 1;
-        } else if (q + 1 == npEnd) {
-            bCrPending = true; // the next chunk tells whether an LF follows
-            return;
-        } else {
-            const bool bLf = q[1] == '\n';
-            EndLine(!bLf);
-            p = q + (bLf ? 2 : 1);
-        }
-    }
-}
-
 // A last line without a line end keeps its bytes and gets only its terminator.
 void SRCTEXT::EndText() {
-    if (bCrPending) {
-        bCrPending = false;
-        EndLine(true);
-    }
+    Room(2);
+    Rule.Finish([this](const char* q, size_t k) { Put(q, k); },
+                [this](bool bLoneCr) { EndLine(bLoneCr); });
     if (iLen == iStart.back()) return;
     Room(1);
     Put("", 1);
@@ -176,20 +136,4 @@ int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
     }
     EndText();
     return iClose == 0 ? 0 : -3;
-}
-
-FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, int& iConvStatus,
-                 int& iConvLine) {
-    iConvStatus = iConvLine = 0;
-    if (!npCharset) return dos::fopen(_szFile, "rt");
-    std::string sRaw;
-    if (!dos::ReadWhole(_szFile, sRaw)) return nullptr;
-    if (npCharset->GetName() == charconv::kShiftJis) {
-        // The configuration is read before any source: none of its codes can have been given.
-        npCharset->GetGaiji().SendSjis(sRaw.data(), sRaw.size());
-        return dos::OpenTextBytes(sRaw);
-    }
-    std::string sSjis;
-    iConvStatus = npCharset->ToSjis(sRaw.data(), sRaw.size(), sSjis, iConvLine);
-    return iConvStatus == 0 ? dos::OpenTextBytes(sSjis) : nullptr;
 }

@@ -1,6 +1,6 @@
-// SRCTEXT: a text file read whole, once, and cut into its lines by the rules of text mode, so
-// that every pass over a source walks the same lines of any length without reading it again;
-// and the text files of other readers, in the charset of the run.
+// SRCTEXT: a text file read whole, once, and cut into its lines by the rules of text mode (a
+// lone CR ends a line too), so that every pass over a source walks the same lines of any length
+// without reading it again.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "foundation/linereader.h"
 
 namespace charconv {
 class CHARSET;
@@ -67,7 +69,6 @@ class SRCTEXT {
     }
     int SendConverted(const std::string& sRaw, charconv::CHARSET& Charset);
     bool TakeText(const char* p, size_t n);
-    void Take(const char* p, size_t n);
     // Once a line: kept inline in the reading of each chunk.
     [[gnu::always_inline]] inline void EndLine(bool bLoneCr);
     void EndText();
@@ -79,18 +80,8 @@ class SRCTEXT {
     size_t iCap = 0;
     std::vector<size_t> iStart;   // where each line begins, then where the text ends
     std::vector<int> LoneCrLines; // the lines that ended at a lone CR, in order (few, if any)
-    bool bCrPending = false;      // the bytes taken so far end in a CR: a LF may follow
+    TEXTRULE Rule;                // the line ends as they come, a lone CR ending a line too
     std::string sHead;            // taken off the converted text's start (GetHead)
     int iConvStatus = 0;          // of the last conversion that failed
     int iConvLine = 0;
 };
-
-// Opens _szFile for reading as a text stream ("rt") of Shift JIS, for the readers of the
-// configuration files: through dos::fopen as it stands when npCharset is null; else read whole
-// and converted by npCharset. Shift JIS then passes untouched, and the run's table takes the
-// codes of the user-defined area in it for their CP932 characters, so that no character of a
-// converted file is given one of them. Null when the file can't be opened or read, or when its
-// bytes did not convert: iConvStatus is then the status of CHARSET::ToSjis and iConvLine its
-// line (0 otherwise).
-FILE* OpenTextIn(const char* _szFile, charconv::CHARSET* npCharset, int& iConvStatus,
-                 int& iConvLine);

@@ -38,8 +38,6 @@ constexpr MSGDEF kMessages[] = {
      "%f: this file looks like UTF-8; add --input-charset utf-8\n",
      "this file looks like UTF-8; add --input-charset utf-8", 0},
     {M_CLOSESOURCE, "close-failed", MK_ERROR, kCloseErr, "close failed", RF_READ},
-    // A failed close of the delimiters' file fails nothing: they were all read.
-    {M_CLOSEKUGIRI, "kugiri-close-failed", MK_ERROR, kCloseErr, "close failed", 0},
     {M_SOURCENAME, "no-output-name", MK_ERROR, "SourceFileName Err %f\n",
      "no output name: the file name has no '.'", RF_WRITE},
     // %1 the output's path.

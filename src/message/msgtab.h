@@ -34,7 +34,6 @@ enum MSGID : unsigned char {
     M_OPENSOURCE,
     M_LOOKSUTF8,
     M_CLOSESOURCE,
-    M_CLOSEKUGIRI,
     M_SOURCENAME,
     M_OUTPUTNAME,
     M_SAMEOUTPUT,

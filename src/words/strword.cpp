@@ -13,8 +13,7 @@
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
 #include "foundation/jctype.h"
-#include "foundation/srctext.h"
-#include "foundation/str00.h"
+#include "foundation/linereader.h"
 #include "message/converr.h"
 #include "message/diag.h"
 #include "words/bsknhtoz.h"
@@ -26,15 +25,6 @@ enum : unsigned char { CC_WORD, CC_KUGIRI, CC_LEAD, CC_KUGIRILEAD };
 unsigned short CodeAt(const char* s) {
     return static_cast<unsigned short>(static_cast<unsigned char>(s[0]) << 8 |
                                        static_cast<unsigned char>(s[1]));
-}
-
-// Skips the rest of a line that Read delivered only in part, so that the next Read starts on
-// the next line.
-void SkipRestOfLine(const char* szLine, FILE* SysFile) {
-    char szRest[RECBUF];
-    STR strRest(RECBUF, szRest);
-    for (const char* np = szLine; *np && np[std::strlen(np) - 1] != '\n'; np = szRest)
-        if (Read(strRest, SysFile) == -1) return;
 }
 
 } // namespace
@@ -86,28 +76,28 @@ long KUGIRI::NextKugiriLead(const char* sz, long i) const {
     return i + static_cast<long>(std::strcspn(sz + i, szKugiriLeadJ));
 }
 
-// Line 1 keeps its first RECBUF - 1 bytes; "\t\n" always fits behind them, and the rest of an
-// over-long line 1 is skipped so that the double-byte set still comes from line 2.
+// Each line keeps its first RECBUF - 1 bytes, and "\t\n" always fits behind line 1.
 int KUGIRI::SendKugiriFileName(const char* szFullPath, MSGOUT& Msg, charconv::CHARSET* npCharset) {
-    int iConvStatus, iConvLine;
-    FILE* SysKugiri = OpenTextIn(szFullPath, npCharset, iConvStatus, iConvLine);
-    if (!SysKugiri) {
-        if (iConvStatus)
-            ReportConvErr(Msg, szFullPath, iConvStatus, iConvLine, npCharset->GetName());
-        else
-            Msg.Report(M_KUGIRIOPEN, {szFullPath}, {}, Reason(errno));
+    LINEREADER Reader;
+    const int iRead = Reader.SendFileName(szFullPath, npCharset);
+    if (iRead == -4) {
+        ReportConvErr(Msg, szFullPath, Reader.GetConvStatus(), Reader.GetConvLine(),
+                      npCharset->GetName());
+        return -1;
+    }
+    if (iRead != 0) {
+        Msg.Report(M_KUGIRIOPEN, {szFullPath}, {}, Reason(errno));
         return -1;
     }
     std::memset(szKugiriA, 0, sizeof szKugiriA);
-    STR strKugiriA(RECBUF, szKugiriA);
-    STR strKugiriJ(RECBUF, szKugiriJ);
-    if (Read(strKugiriA, SysKugiri) != -1) {
-        SkipRestOfLine(szKugiriA, SysKugiri);
-        Read(strKugiriJ, SysKugiri);
+    std::memset(szKugiriJ, 0, sizeof szKugiriJ);
+    std::string_view sLine;
+    if (Reader.Next(sLine)) {
+        sLine.copy(szKugiriA, RECBUF - 1);
+        if (Reader.Next(sLine)) sLine.copy(szKugiriJ, RECBUF - 1);
     }
     std::strcat(szKugiriA, "\t\n");
     MakeTables();
-    if (dos::fclose(SysKugiri)) Msg.Report(M_CLOSEKUGIRI, {szFullPath});
     return 0;
 }
 

@@ -21,7 +21,7 @@ class KUGIRI {
     KUGIRI();
 
     // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones),
-    // read in npCharset as OpenTextIn reads (null: Shift JIS as it stands). 0, or -1 when the
+    // read by a LINEREADER in npCharset (null: Shift JIS as it stands). 0, or -1 when the
     // file cannot be opened or its bytes did not convert (reported to Msg).
     int SendKugiriFileName(const char* szFullPath, MSGOUT& Msg,
                            charconv::CHARSET* npCharset = nullptr);

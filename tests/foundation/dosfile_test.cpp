@@ -198,37 +198,6 @@ TEST(DosFile, LinesReadAsFgetsReadsTheText) {
     }
 }
 
-// Bytes in memory read as a file that holds them reads: the text rules, the line reader, and a
-// stream that a close of all streams counts.
-TEST(DosFile, BytesInMemoryReadAsTheFileOfThem) {
-    TempDir dir;
-    std::mt19937 gen(11);
-    const std::string kPieces[] = {
-        "a", "\r\n", "\r", "\n", std::string(1, '\0'), "\x82\xA0", std::string(300, 'y')};
-    for (int iRound = 0; iRound < 10; ++iRound) {
-        std::string sRaw;
-        while (sRaw.size() < 40000)
-            sRaw += kPieces[gen() % std::size(kPieces)];
-        if (iRound % 3 == 0) sRaw.insert(gen() % sRaw.size(), "\x1A");
-        WriteFile("T.TXT", sRaw);
-        std::vector<std::string> Lines[2];
-        for (int k = 0; k < 2; ++k) {
-            FILE* fp = k == 0 ? dos::fopen("T.TXT", "rt") : dos::OpenTextBytes(sRaw);
-            ASSERT_NE(fp, nullptr);
-            EXPECT_TRUE(dos::IsOpen(fp));
-            char szLine[RECBUF];
-            STR strLine(sizeof szLine, szLine);
-            while (Read(strLine, fp) == 0)
-                Lines[k].push_back(szLine);
-            EXPECT_EQ(dos::fclose(fp), 0);
-        }
-        EXPECT_EQ(Lines[1], Lines[0]) << iRound;
-    }
-    FILE* fp = dos::OpenTextBytes("x\r\ny");
-    EXPECT_EQ(Drain(fp), "x\ny");
-    EXPECT_EQ(dos::fcloseall(), 1);
-}
-
 TEST(DosFile, FilesReadWhole) {
     TempDir dir;
     const std::string sBig = testutil::Repeat(std::string("a\r\n\x1A\0", 5), 30000);
