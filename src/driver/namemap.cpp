@@ -22,7 +22,7 @@ const char kHeader[] = "kind\tjapanese\tascii\tdeclared";
 
 // Bytes of the Shift JIS character at s[i], within s.
 size_t CharAt(std::string_view s, size_t i) {
-    return IsLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    return static_cast<size_t>(JCharLen(s.data() + i, s.size() - i));
 }
 
 void AppendEscaped(std::string_view s, std::string& sOut) {

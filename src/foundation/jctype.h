@@ -5,6 +5,7 @@
 // the terminator stands alone, and no scanner steps past the terminator.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 // Entry 0 is end of file (-1); the entry of byte c is at c + 1.
@@ -25,6 +26,11 @@ inline bool IsTrail(unsigned char c) {
 // the terminator stands alone). s must not point at the terminator.
 inline int JCharLen(const char* s) {
     return IsLead(static_cast<unsigned char>(s[0])) && s[1] ? 2 : 1;
+}
+// The same where no terminator is sure: s holds n bytes (n > 0), and a lead byte that is the
+// last of them stands alone.
+inline int JCharLen(const char* s, size_t n) {
+    return IsLead(static_cast<unsigned char>(s[0])) && n > 1 ? 2 : 1;
 }
 
 // Whether byte i of s begins a character, where byte iFrom (iFrom <= i) begins one and s[iFrom,

@@ -35,6 +35,15 @@ TEST(JcType, CharLenNeverTakesTheTerminator) {
     EXPECT_EQ(JCharLen("A"), 1);
 }
 
+// With a length the end of the bytes is the bound, a zero byte among them being a byte.
+TEST(JcType, CharLenWithALengthNeverPassesIt) {
+    const char kBytes[] = {'\x83', '\0', '\x83', '\x41'};
+    EXPECT_EQ(JCharLen(kBytes, 2), 2);
+    EXPECT_EQ(JCharLen(kBytes, 1), 1) << "a lead byte that is the last stands alone";
+    EXPECT_EQ(JCharLen(kBytes + 2, 2), 2);
+    EXPECT_EQ(JCharLen(kBytes + 1, 3), 1);
+}
+
 TEST(JcType, JstrchrFindsCharactersOnlyAtBoundaries) {
     struct Case {
         const char* szStr;
