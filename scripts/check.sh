@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer,
 # with warnings as errors, and runs every test in both builds (each unit-test binary also whole
-# and shuffled), then says what was skipped and why; then fuzzes every target at once for
+# and shuffled), then says what was skipped and why; builds it with ThreadSanitizer and runs the
+# tests whose code runs on several threads; then fuzzes every target at once for
 # SOVRA_FUZZ_SECONDS seconds (default 30; 0 skips the fuzz run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +26,11 @@ for variant in build build-asan; do
     # The other build's tests still run: a failure may show in one build only.
     [ $status -eq 0 ] || failed=$status
 done
+echo "== build-tsan (the tests on several threads)"
+cmake -S . -B build-tsan -DSOVRA_WERROR=ON -DSOVRA_TSAN=ON >/dev/null
+cmake --build build-tsan -j "$jobs"
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$jobs" -L threads) ||
+    failed=$?
 [ $failed -eq 0 ] || exit $failed
 fuzz_seconds=${SOVRA_FUZZ_SECONDS:-30}
 if [ "$fuzz_seconds" != 0 ]; then

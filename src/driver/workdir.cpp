@@ -165,7 +165,11 @@ WORKDIR::WORKDIR() {
     }
     sPrefix = (sMade.empty() ? sOsDir + szWorkName + "/" : sMade) + sName;
     if (sMade.empty()) return;
-    npSlot = TakeSlot(sMade, ::open(sMade.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The handler removes it by its absolute name: a run may have a current directory of its own.
+    char* szReal = ::realpath(sMade.c_str(), nullptr);
+    const std::string sAbsolute = szReal ? std::string(szReal) + "/" : sMade;
+    std::free(szReal);
+    npSlot = TakeSlot(sAbsolute, ::open(sMade.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 WORKDIR::~WORKDIR() {

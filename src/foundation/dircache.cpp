@@ -24,7 +24,7 @@ namespace dos {
 namespace {
 
 // The entries of one directory by key, each set in byte order.
-using NAMES = std::unordered_map<std::string, std::set<std::string>>;
+using NAMES = RUNLISTINGS::NAMES;
 
 void AddName(NAMES& Names, const std::string& sName) {
     Names[FoldKey(sName)].insert(sName);
@@ -188,23 +188,12 @@ const NAMES* Listing(const char* szDir) {
     return &Listing.Names;
 }
 
-// The listings of the runs going on, by directory, and which directory each path of a lookup
-// named.
-struct RUNLISTINGS {
-    int iRuns = 0;
-    bool bOn = false;
-    std::map<DIRID, NAMES> Listings;
-    std::unordered_map<std::string, DIRID> Dirs;
-};
-
-RUNLISTINGS& Run() {
-    static RUNLISTINGS* pRun = new RUNLISTINGS;
-    return *pRun;
-}
+// The listings of the run going on on this thread, or null: the run's own, bound to its thread
+// as the current directory is.
+thread_local RUNLISTINGS* npRunListings = nullptr;
 
 // The run's listing of szDir, read at its first lookup; null where it can't be read.
-const NAMES* RunListing(const char* szDir) {
-    RUNLISTINGS& r = Run();
+const NAMES* RunListing(RUNLISTINGS& r, const char* szDir) {
     auto itDir = r.Dirs.find(szDir);
     if (itDir == r.Dirs.end()) {
         struct stat st;
@@ -244,26 +233,13 @@ std::string FoldKey(const std::string& sName) {
     return sKey;
 }
 
-void KeepRunListings(bool bOn) {
-    const std::lock_guard<std::mutex> Guard(Lock());
-    RUNLISTINGS& r = Run();
-    r.iRuns += bOn ? 1 : -1;
-    if (r.bOn == (r.iRuns > 0)) return;
-    r.Listings.clear();
-    r.Dirs.clear();
-    r.bOn = r.iRuns > 0;
-}
-
-void ForgetRunListings() {
-    const std::lock_guard<std::mutex> Guard(Lock());
-    Run().Listings.clear();
-    Run().Dirs.clear();
+void KeepRunListings(RUNLISTINGS* npListings) {
+    npRunListings = npListings;
 }
 
 int KnownEntry(const std::string& sPath) {
-    const std::lock_guard<std::mutex> Guard(Lock());
-    RUNLISTINGS& r = Run();
-    if (!r.bOn || r.Listings.empty()) return -1;
+    if (!npRunListings || npRunListings->Listings.empty()) return -1;
+    RUNLISTINGS& r = *npRunListings;
     std::string sDir, sName;
     SplitPath(sPath, sDir, sName);
     if (sName.empty() || sName == "." || sName == "..") return -1;
@@ -275,9 +251,8 @@ int KnownEntry(const std::string& sPath) {
 }
 
 void NoteEntry(const std::string& sPath, bool bMade) {
-    const std::lock_guard<std::mutex> Guard(Lock());
-    RUNLISTINGS& r = Run();
-    if (!r.bOn || r.Listings.empty()) return;
+    if (!npRunListings || npRunListings->Listings.empty()) return;
+    RUNLISTINGS& r = *npRunListings;
     std::string sDir, sName;
     SplitPath(sPath, sDir, sName);
     if (sName.empty()) return;
@@ -294,15 +269,24 @@ void NoteEntry(const std::string& sPath, bool bMade) {
         DropName(it->second, sName);
 }
 
-std::string MatchInDir(const std::string& sDir, const std::string& sName) {
-    const std::lock_guard<std::mutex> Guard(Lock());
-    const char* szDir = sDir.empty() ? "." : sDir.c_str();
-    const NAMES* pNames = Run().bOn ? RunListing(szDir) : Listing(szDir);
+namespace {
+
+// The entry of pNames (or, where there is no listing, of szDir read now) that matches sName.
+std::string FirstMatch(const NAMES* pNames, const char* szDir, const std::string& sName) {
     NAMES Fresh;
     if (!pNames && ReadNames(szDir, nullptr, Fresh)) pNames = &Fresh;
     if (!pNames) return std::string();
     auto it = pNames->find(FoldKey(sName));
     return it == pNames->end() ? std::string() : *it->second.begin();
+}
+
+} // namespace
+
+std::string MatchInDir(const std::string& sDir, const std::string& sName) {
+    const char* szDir = sDir.empty() ? "." : sDir.c_str();
+    if (npRunListings) return FirstMatch(RunListing(*npRunListings, szDir), szDir, sName);
+    const std::lock_guard<std::mutex> Guard(Lock());
+    return FirstMatch(Listing(szDir), szDir, sName);
 }
 
 } // namespace dos

@@ -3,7 +3,12 @@
 // lookup answers as a fresh reading of the directory would.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <unordered_map>
+#include <utility>
 
 namespace dos {
 
@@ -17,14 +22,19 @@ std::string FoldKey(const std::string& sName);
 // none or the directory can't be read.
 std::string MatchInDir(const std::string& sDir, const std::string& sName);
 
-// While a run remembers what the file system said (fsmemo), each directory is read once and its
-// listing kept for the run, following only the changes the run tells: NoteEntry for the file
-// or directory sPath that the run made (bMade) or removed. Runs at once share the listings,
-// which each of them keeps on (bOn) until it ends (!bOn); once the last ends, every listing of
-// the runs is forgotten and lookups follow the kernel's notices as above. Safe on any thread.
-void KeepRunListings(bool bOn);
-// The runs' listings forgotten, to be read again at their next lookup.
-void ForgetRunListings();
+// The listings of one run, by directory, and which directory each path of a lookup named.
+struct RUNLISTINGS {
+    using NAMES = std::unordered_map<std::string, std::set<std::string>>;
+    std::map<std::pair<dev_t, ino_t>, NAMES> Listings;
+    std::unordered_map<std::string, std::pair<dev_t, ino_t>> Dirs;
+};
+
+// While a run remembers what the file system said (fsmemo), its thread keeps its listings
+// (KeepRunListings(&Listings); null to stop): each directory is read once and its listing kept
+// for the run, following only the changes the run tells, NoteEntry for the file or directory
+// sPath that the run made (bMade) or removed. Runs on other threads keep their own. Without
+// them lookups follow the kernel's notices as above, which any thread may ask for.
+void KeepRunListings(RUNLISTINGS* npListings);
 void NoteEntry(const std::string& sPath, bool bMade);
 // Whether the run's listing of sPath's directory holds sPath's name: 1 it does, 0 it doesn't
 // (so nothing is there), -1 no such listing is kept.

@@ -156,32 +156,44 @@ bool TempOf(FILE* fp, std::string& sTemp) {
 // allocating: a slot is filled before it is linked in or marked used, taken before its file is
 // made and given back once the file is renamed or removed. Slots are reused, never freed.
 struct TEMPSLOT {
-    char* szName;
+    char* szName;   // absolute, so that the handler finds it whatever the directory it runs in
+    size_t iPrefix; // the bytes put before the name as the run gave it: its directory then
     size_t iRoom;
     volatile sig_atomic_t bUsed;
     TEMPSLOT* volatile npNext;
 };
 TEMPSLOT* volatile npTempSlots = nullptr;
 
-// A slot holding sTemplate, to be handed to MakeTemp.
+// A slot holding sTemplate made absolute; its name is to be handed to MakeTemp. A run may have
+// a current directory of its own.
 TEMPSLOT* TakeTempSlot(const std::string& sTemplate) {
+    std::string sAbsolute = sTemplate;
+    char szCwd[PATHBUF];
+    if (sTemplate.empty() || sTemplate[0] != '/')
+        sAbsolute = std::string(::getcwd(szCwd, sizeof szCwd) ? szCwd : ".") + "/" + sTemplate;
     const std::lock_guard<std::mutex> Lock(Streams().mSlots);
     TEMPSLOT* p = npTempSlots;
-    while (p && (p->bUsed || p->iRoom <= sTemplate.size()))
+    while (p && (p->bUsed || p->iRoom <= sAbsolute.size()))
         p = p->npNext;
     if (!p) {
-        p = new TEMPSLOT{new char[sTemplate.size() + 1], sTemplate.size() + 1, 0, npTempSlots};
+        p = new TEMPSLOT{new char[sAbsolute.size() + 1], 0, sAbsolute.size() + 1, 0, npTempSlots};
         npTempSlots = p;
     }
-    std::memcpy(p->szName, sTemplate.c_str(), sTemplate.size() + 1);
+    std::memcpy(p->szName, sAbsolute.c_str(), sAbsolute.size() + 1);
+    p->iPrefix = sAbsolute.size() - sTemplate.size();
     p->bUsed = 1;
     return p;
+}
+
+// The name of the slot's file as the run named it.
+std::string NameOf(const TEMPSLOT& Slot) {
+    return Slot.szName + Slot.iPrefix;
 }
 
 void GiveTempSlot(const std::string& sTemp) {
     const std::lock_guard<std::mutex> Lock(Streams().mSlots);
     for (TEMPSLOT* p = npTempSlots; p; p = p->npNext)
-        if (p->bUsed && sTemp == p->szName) p->bUsed = 0;
+        if (p->bUsed && sTemp == p->szName + p->iPrefix) p->bUsed = 0;
 }
 
 // Closes fp; a temporary file that is not put in place is removed, never left behind.
@@ -572,7 +584,7 @@ FILE* OpenTemp(const char* szPath, const char* szMode) {
     }
     TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(sTarget));
     const int fd = MakeTemp(npSlot->szName);
-    const std::string sTemp = npSlot->szName;
+    const std::string sTemp = NameOf(*npSlot);
     if (fd < 0) {
         GiveTempSlot(sTemp);
         return nullptr;
@@ -615,7 +627,7 @@ int SealTemp(FILE* fp, std::string& sTemp) {
         TEMPSLOT* npSlot = TakeTempSlot(TempTemplate(u.sTarget));
         const int iLink = WithFreshName(
             npSlot->szName, [&](const char* szName) { return LinkUnnamed(u.fd, szName); });
-        sTemp = npSlot->szName;
+        sTemp = NameOf(*npSlot);
         if (iLink != 0) {
             GiveTempSlot(sTemp);
             sTemp.clear();

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <iterator>
-#include <mutex>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -34,10 +33,11 @@ std::string LastName(const std::string& sPath) {
     return sName == "." || sName == ".." ? std::string() : sName;
 }
 
+} // namespace
+
+// The answers of one run.
 struct MEMO {
-    std::mutex m;
-    int iRuns = 0; // the FSMEMOs that live
-    bool bOn = false;
+    RUNLISTINGS* npListings = nullptr; // the run's listings, which FSMEMO keeps with it
     ANSWERS Stats;
     ANSWERS Lstats;
     ANSWERS Accesses; // by the path and the mode after a zero byte
@@ -63,21 +63,20 @@ struct MEMO {
     }
 };
 
-// Never destroyed: a lookup may still come from the destructor of another static object.
-MEMO& Memo() {
-    static MEMO* pMemo = new MEMO;
-    return *pMemo;
-}
+namespace {
 
-// The answer kept for sKey (about sPath), or the one fAsk gives now, which is kept while
-// remembering.
-template <class ASK>
-int Answer(ANSWERS& Kept, const std::string& sPath, const std::string& sKey, struct stat* pSt,
+// The answers of the run on this thread, or null.
+thread_local MEMO* npThreadMemo = nullptr;
+
+// The answer kept in the thread's memo for sKey (about sPath; Which picks the kind of answers),
+// or the one fAsk gives now, which is kept while remembering.
+template <class WHICH, class ASK>
+int Answer(WHICH Which, const std::string& sPath, const std::string& sKey, struct stat* pSt,
            ASK fAsk) {
-    MEMO& m = Memo();
-    std::unique_lock<std::mutex> Lock(m.m);
-    const std::string sName = m.bOn ? LastName(sPath) : std::string();
+    MEMO* m = npThreadMemo;
+    const std::string sName = m ? LastName(sPath) : std::string();
     if (!sName.empty()) {
+        ANSWERS& Kept = Which(*m);
         const auto it = Kept.find(sKey);
         if (it != Kept.end()) {
             if (pSt) *pSt = it->second.st;
@@ -85,14 +84,11 @@ int Answer(ANSWERS& Kept, const std::string& sPath, const std::string& sKey, str
             return it->second.iResult;
         }
     }
-    // The system is asked without the lock: other runs' questions need not wait.
-    Lock.unlock();
     ANSWER New = {};
     New.iResult = fAsk(New.st);
     New.iErrno = errno;
     if (pSt) *pSt = New.st;
-    Lock.lock();
-    if (!sName.empty() && m.bOn) m.Keep(Kept, sName, sKey, New);
+    if (!sName.empty()) m->Keep(Which(*m), sName, sKey, New);
     errno = New.iErrno;
     return New.iResult;
 }
@@ -105,55 +101,45 @@ int Missing() {
 
 } // namespace
 
-FSMEMO::FSMEMO() {
-    MEMO& m = Memo();
-    {
-        const std::lock_guard<std::mutex> Lock(m.m);
-        if (m.iRuns++ == 0) m.Forget();
-        m.bOn = true;
-    }
-    KeepRunListings(true);
+FSMEMO::FSMEMO()
+    : npMemo(new MEMO()), npBefore(npThreadMemo),
+      npListingsBefore(npThreadMemo ? npThreadMemo->npListings : nullptr) {
+    npMemo->npListings = &Listings;
+    npThreadMemo = npMemo.get();
+    KeepRunListings(&Listings);
 }
 
 FSMEMO::~FSMEMO() {
-    MEMO& m = Memo();
-    {
-        const std::lock_guard<std::mutex> Lock(m.m);
-        m.bOn = --m.iRuns > 0;
-        if (!m.bOn) m.Forget();
-    }
-    KeepRunListings(false);
+    npThreadMemo = npBefore;
+    KeepRunListings(npListingsBefore);
 }
 
 void FSMEMO::Forget() {
-    {
-        MEMO& m = Memo();
-        const std::lock_guard<std::mutex> Lock(m.m);
-        m.Forget();
-    }
-    ForgetRunListings();
+    npMemo->Forget();
+    Listings = RUNLISTINGS();
 }
 
 bool Remembers() {
-    MEMO& m = Memo();
-    const std::lock_guard<std::mutex> Lock(m.m);
-    return m.bOn;
+    return npThreadMemo != nullptr;
 }
 
 int Stat(const std::string& sPath, struct stat& st) {
-    return Answer(Memo().Stats, sPath, sPath, &st, [&](struct stat& stNew) {
-        return KnownEntry(sPath) == 0 ? Missing() : ::stat(sPath.c_str(), &stNew);
-    });
+    return Answer([](MEMO& m) -> ANSWERS& { return m.Stats; }, sPath, sPath, &st,
+                  [&](struct stat& stNew) {
+                      return KnownEntry(sPath) == 0 ? Missing() : ::stat(sPath.c_str(), &stNew);
+                  });
 }
 
 int Lstat(const std::string& sPath, struct stat& st) {
-    return Answer(Memo().Lstats, sPath, sPath, &st, [&](struct stat& stNew) {
-        return KnownEntry(sPath) == 0 ? Missing() : ::lstat(sPath.c_str(), &stNew);
-    });
+    return Answer([](MEMO& m) -> ANSWERS& { return m.Lstats; }, sPath, sPath, &st,
+                  [&](struct stat& stNew) {
+                      return KnownEntry(sPath) == 0 ? Missing() : ::lstat(sPath.c_str(), &stNew);
+                  });
 }
 
 int Access(const std::string& sPath, int iMode) {
-    return Answer(Memo().Accesses, sPath, sPath + '\0' + std::to_string(iMode), nullptr,
+    return Answer([](MEMO& m) -> ANSWERS& { return m.Accesses; }, sPath,
+                  sPath + '\0' + std::to_string(iMode), nullptr,
                   [&](struct stat&) { return ::access(sPath.c_str(), iMode); });
 }
 
@@ -162,10 +148,8 @@ namespace {
 // The run changed sPath: what was said of the paths ending in its name goes. True while
 // remembering.
 bool ForgetName(const std::string& sPath) {
-    MEMO& m = Memo();
-    const std::lock_guard<std::mutex> Lock(m.m);
-    if (m.bOn) m.ForgetName(sPath);
-    return m.bOn;
+    if (npThreadMemo) npThreadMemo->ForgetName(sPath);
+    return npThreadMemo != nullptr;
 }
 
 } // namespace

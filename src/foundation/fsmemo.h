@@ -6,29 +6,42 @@
 // that name (a file has many spellings: "inc/A.HPP", "inc/../inc/A.HPP"), and the listings
 // follow the names made and removed. A symbolic link of another name to a file the run writes
 // is not followed up, nor is what other programs change meanwhile: a run sees the tree as it
-// first looked at it. Without an FSMEMO every call asks the file system. Runs at once (on several
-// threads) share the answers, and see the tree as the first of them looked at it; the answers go
-// when the last of them ends. Safe on any thread.
+// first looked at it. Without an FSMEMO every call asks the file system.
+//
+// The answers are the run's, and hold for the thread it runs on, as the current directory does
+// (a run in a directory of its own has one for its thread): an FSMEMO serves the calls of the
+// thread that made it, until it ends; runs on other threads have their own.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
+#include "foundation/dircache.h"
+
 namespace dos {
+
+struct MEMO;
 
 class FSMEMO {
   public:
     FSMEMO();
-    // The last of the FSMEMOs forgets every answer.
+    // Forgets every answer; the thread's calls go to what served them before.
     ~FSMEMO();
     FSMEMO(const FSMEMO&) = delete;
     FSMEMO& operator=(const FSMEMO&) = delete;
     // Forgets every answer, as a new run would begin: for a run that lets the tree change
     // between its passes (a test of them).
     void Forget();
+
+  private:
+    std::unique_ptr<MEMO> npMemo;
+    RUNLISTINGS Listings;
+    MEMO* npBefore;
+    RUNLISTINGS* npListingsBefore;
 };
 
-// True while an FSMEMO lives.
+// True while an FSMEMO serves the calling thread.
 bool Remembers();
 // As ::stat, ::lstat and ::access: 0, or -1 with errno as the system call set it.
 int Stat(const std::string& sPath, struct stat& st);

@@ -2,7 +2,12 @@
 // records out as the caller's records.
 #include "library/sovra.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sched.h>
+#include <thread>
+#include <unistd.h>
 
 #include "dictionary/dic.h"
 #include "driver/config.h"
@@ -129,10 +134,33 @@ int RunSource(const RUNOPT& Opt, const std::string& sCfgDir, const MEMFILES& Fil
     return 0;
 }
 
-} // namespace
+Result TranslateHere(const std::string& source, const std::vector<File>& files,
+                     const Options& options);
 
-Result Translate(const std::string& source, const std::vector<File>& files,
-                 const Options& options) {
+// The run on a thread of its own whose current directory is sDir alone (the file system context
+// unshared from the process's), so that the process's and other runs' stay as they are.
+Result TranslateIn(const std::string& source, const std::vector<File>& files,
+                   const Options& options) {
+    Result Res;
+    int iErrno = 0;
+    std::thread Run([&] {
+        if (::unshare(CLONE_FS) != 0 || ::chdir(options.directory.c_str()) != 0) {
+            iErrno = errno;
+            return;
+        }
+        Res = TranslateHere(source, files, options);
+    });
+    Run.join();
+    if (iErrno == 0) return Res;
+    COLLECTOR Collector(options, Res);
+    DIAG Diag({&Collector});
+    Diag.Report(M_SYSERR, {options.directory.c_str()}, {std::strerror(iErrno)});
+    Res.status = 1;
+    return Res;
+}
+
+Result TranslateHere(const std::string& source, const std::vector<File>& files,
+                     const Options& options) {
     Result Res;
     COLLECTOR Collector(options, Res);
     DIAG Diag({&Collector});
@@ -160,6 +188,14 @@ Result Translate(const std::string& source, const std::vector<File>& files,
     }
     Res.status = Diag.GetFailures() ? 1 : 0;
     return Res;
+}
+
+} // namespace
+
+Result Translate(const std::string& source, const std::vector<File>& files,
+                 const Options& options) {
+    if (!options.directory.empty()) return TranslateIn(source, files, options);
+    return TranslateHere(source, files, options);
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {

@@ -59,6 +59,12 @@ struct Output {
 };
 
 struct Options {
+    // The directory the run starts in, which its relative paths are taken from (the source's,
+    // its include directories', the outputs'), as a command line run there takes them; empty:
+    // the process's current directory. A run with a directory of its own runs on a thread of
+    // its own, whose current directory is that one alone, so that runs in other directories may
+    // go on beside it.
+    std::string directory;
     // The directory of JP_KATA.CFG, JP_HEN.CFG and KUGIRI.CFG; empty: as the command line
     // finds it ($SOVRA_CONFIG_DIR, beside the program, ../share/sovra).
     std::string config_dir;
@@ -79,7 +85,8 @@ struct Options {
     // What is made of each message: its GNU form, and a copy in the result.
     bool gnu_messages = true;
     bool keep_messages = true;
-    // Each message as it is made, on the calling thread; the reference lasts for the call.
+    // Each message as it is made, one at a time, on the run's thread (the calling thread, unless
+    // the run has a directory of its own); the reference lasts for the call.
     std::function<void(const Message&)> on_message;
 };
 

@@ -213,7 +213,8 @@ TEST(DirCache, ARunsListingsFollowTheRunsOwnChanges) {
     TempDir tmp;
     ASSERT_EQ(mkdir("inc", 0777), 0);
     WriteFile("inc/A.HPP", "");
-    dos::KeepRunListings(true);
+    dos::RUNLISTINGS Listings;
+    dos::KeepRunListings(&Listings);
     EXPECT_EQ(dos::KnownEntry("inc/A.HPP"), -1); // no listing read yet
     EXPECT_EQ(dos::MatchInDir("inc/", "a.hpp"), "A.HPP");
     EXPECT_EQ(dos::KnownEntry("inc/A.HPP"), 1);
@@ -232,7 +233,7 @@ TEST(DirCache, ARunsListingsFollowTheRunsOwnChanges) {
     dos::NoteEntry("inc/A.HPP", false);
     EXPECT_EQ(dos::MatchInDir("inc/", "a.hpp"), "");
     EXPECT_EQ(dos::KnownEntry("inc/A.HPP"), 0);
-    dos::KeepRunListings(false);
+    dos::KeepRunListings(nullptr);
     EXPECT_EQ(dos::KnownEntry("inc/c.hpp"), -1);
     EXPECT_EQ(dos::MatchInDir("inc/", "b.hpp"), "B.HPP");
 }
