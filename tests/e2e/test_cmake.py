@@ -213,6 +213,41 @@ class ExampleBuild(unittest.TestCase):
         self.cmake("--build", build)
         self.assertEqual(self.run_program(build), b"total 72\n")
 
+    def test_a_program_links_the_library(self):
+        """sovra::sovra from the build tree and from the installed tree: a program translates the
+        example in memory, with a header given as unsaved text."""
+        prefix = os.path.join(self.root, "prefix")
+        self.cmake("--install", BUILD_DIR, "--prefix", prefix)
+        self.assertTrue(os.path.exists(os.path.join(prefix, "include", "sovra", "sovra.h")))
+        app = os.path.join(self.root, "app")
+        os.mkdir(app)
+        with open(os.path.join(app, "CMakeLists.txt"), "w") as f:
+            f.write("cmake_minimum_required(VERSION 3.16)\nproject(app CXX)\n"
+                    "set(CMAKE_CXX_STANDARD 17)\nfind_package(sovra REQUIRED)\n"
+                    "add_executable(app app.cpp)\n"
+                    "target_link_libraries(app PRIVATE sovra::sovra)\n")
+        with open(os.path.join(app, "app.cpp"), "w") as f:
+            f.write('#include <sovra/sovra.h>\n#include <cstdio>\n'
+                    'int main(int, char** argv) {\n'
+                    '    sovra::Options o;\n    o.directory = argv[1];\n'
+                    '    o.config_dir = argv[2];\n    o.include_names = true;\n'
+                    '    const sovra::Result r = sovra::Translate("MAIN.JCP", {}, o);\n'
+                    '    for (const sovra::Output& out : r.outputs)\n'
+                    '        std::printf("%s %zu\\n", out.name.c_str(), out.bytes.size());\n'
+                    '    return r.status;\n}\n')
+        config = os.path.join(e2e.SOURCE_DIR, "config")
+        for package in (BUILD_DIR, os.path.join(prefix, "lib", "cmake", "sovra")):
+            build = os.path.join(self.root, "build-app")
+            shutil.rmtree(build, ignore_errors=True)
+            self.cmake("-S", app, "-B", build, "-Dsovra_DIR=" + package)
+            self.cmake("--build", build)
+            p = subprocess.run([os.path.join(build, "app"), self.src, config],
+                               stdout=subprocess.PIPE)
+            self.assertEqual(p.returncode, 0, package)
+            names = sorted(line.split()[0] for line in p.stdout.decode().splitlines())
+            self.assertEqual(names, ["MAIN.CPP", "inc/util.hpp"], package)
+            self.assertFalse(os.path.exists(os.path.join(self.src, "MAIN.CPP")))
+
 
 if __name__ == "__main__":
     e2e.main()
