@@ -158,6 +158,7 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
     o.utf8_messages = Shown.bUtf8;
     o.gnu_messages = Shown.bGnu;
     o.keep_messages = false;
+    o.keep_names = false;
     o.on_message = [&](const sovra::Message& m) {
         Console.Show(KindOf(m.severity), m.text, m.gnu);
     };

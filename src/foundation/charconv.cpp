@@ -166,24 +166,25 @@ constexpr char16_t kUnasked = 0xFFFE;
 
 // The characters of the codes for reading Shift JIS, each decoded when it is first asked for:
 // a run that only writes its messages in UTF-8 decodes the few codes they hold, not the whole
-// table, which took a millisecond at every start. Once the whole table is built, from it. Runs on
-// several threads ask one at a time.
+// table, which took a millisecond at every start. Once the whole table is built, from it. A code
+// asked before is a plain load; only a first ask takes the lock that iconv's state needs.
 class DECODER {
   public:
+    DECODER() : cd(iconv_open(kWide, kCp932)) {
+        for (auto& w : aDec)
+            w.store(kUnasked, std::memory_order_relaxed);
+    }
     char16_t Get(unsigned short wCode) {
         if (bBuilt) return Cp932().aDec[wCode];
+        const char16_t w = aDec[wCode].load(std::memory_order_acquire);
+        if (w != kUnasked) return w;
         const std::lock_guard<std::mutex> Lock(m);
-        if (!bStarted) Start();
-        if (aDec[wCode] == kUnasked) aDec[wCode] = DecodeOne(wCode);
-        return aDec[wCode];
+        const char16_t wNew = DecodeOne(wCode);
+        aDec[wCode].store(wNew, std::memory_order_release);
+        return wNew;
     }
 
   private:
-    void Start() {
-        std::fill(std::begin(aDec), std::end(aDec), kUnasked);
-        cd = iconv_open(kWide, kCp932);
-        bStarted = true;
-    }
     // As Build decodes the code: kNone for no candidate code, and where iconv reads none.
     char16_t DecodeOne(unsigned short wCode) const {
         const unsigned char c = static_cast<unsigned char>(wCode >> 8);
@@ -205,9 +206,8 @@ class DECODER {
     }
 
     std::mutex m;
-    bool bStarted = false;
-    iconv_t cd = kNoConv;
-    char16_t aDec[0x10000];
+    iconv_t cd;
+    std::atomic<char16_t> aDec[0x10000];
 };
 
 DECODER& Decoder() {

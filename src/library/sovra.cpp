@@ -55,7 +55,7 @@ class COLLECTOR : public MSGSINK {
         Msg.column = Rec.iColumn;
         Msg.text.clear();
         Msg.gnu.clear();
-        FormatMessage(Rec, Opt.utf8_messages, Opt.gnu_messages, Msg.text, Msg.gnu);
+        FormatMessage(Rec, Opt.utf8_messages, Opt.gnu_messages, Msg.text, Msg.gnu, sWork);
         if (Opt.on_message) Opt.on_message(Msg);
         if (Opt.keep_messages) Res.messages.push_back(Msg);
     }
@@ -64,6 +64,7 @@ class COLLECTOR : public MSGSINK {
     const Options& Opt;
     Result& Res;
     Message Msg;
+    std::string sWork;
 };
 
 // The charset name of an option as the run takes it: false with the message of one that
@@ -128,6 +129,7 @@ int RunSource(const RUNOPT& Opt, const std::string& sCfgDir, const MEMFILES& Fil
     for (MEMOUTPUT& Out : Outputs)
         Res.outputs.push_back(
             {std::move(Out.sSource), std::move(Out.sName), std::move(Out.sBytes)});
+    if (!o.keep_names) return 0;
     AddNames(Run.KataDic, Run.iKataConst, Name::constant_type, Name::type, Run.Gaiji, Res.names);
     AddNames(Run.HensuDic, Run.iHensuConst, Name::constant_variable, Name::variable, Run.Gaiji,
              Res.names);

@@ -85,6 +85,8 @@ struct Options {
     // What is made of each message: its GNU form, and a copy in the result.
     bool gnu_messages = true;
     bool keep_messages = true;
+    // The dictionaries' name pairs in the result.
+    bool keep_names = true;
     // Each message as it is made, one at a time, on the run's thread (the calling thread, unless
     // the run has a directory of its own); the reference lasts for the call.
     std::function<void(const Message&)> on_message;

@@ -23,7 +23,7 @@ void CONSOLE::Take(const MSGREC& Rec) {
     if (Def.eKind == MK_PROGRESS && Opt.bQuiet) return;
     sText.clear();
     sGnu.clear();
-    FormatMessage(Rec, Opt.bUtf8, Opt.bGnu, sText, sGnu);
+    FormatMessage(Rec, Opt.bUtf8, Opt.bGnu, sText, sGnu, sWork);
     Show(Def.eKind, sText, sGnu);
 }
 

@@ -42,4 +42,5 @@ class CONSOLE : public MSGSINK {
     std::string sHeld; // standard output not yet written
     std::string sText;
     std::string sGnu;
+    std::string sWork;
 };

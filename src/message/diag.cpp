@@ -86,47 +86,48 @@ void FormatGnu(const MSGREC& Rec, std::string& sOut) {
     sOut += '\n';
 }
 
-void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText,
-                   std::string& sGnu) {
+void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText, std::string& sGnu,
+                   std::string& sWork) {
     const bool bConvert = bUtf8 && MsgDef(Rec.eId).eKind != MK_TOOL;
-    std::string sSjis;
-    FormatDesign(Rec, bConvert ? sSjis : sText);
-    if (bConvert) charconv::SjisToUtf8(sSjis.data(), sSjis.size(), sText, Rec.npGaiji);
+    sWork.clear();
+    FormatDesign(Rec, bConvert ? sWork : sText);
+    if (bConvert) charconv::SjisToUtf8(sWork.data(), sWork.size(), sText, Rec.npGaiji);
     if (!bGnu) return;
-    sSjis.clear();
-    FormatGnu(Rec, bUtf8 ? sSjis : sGnu);
-    if (bUtf8) charconv::SjisToUtf8(sSjis.data(), sSjis.size(), sGnu, Rec.npGaiji);
+    sWork.clear();
+    FormatGnu(Rec, bUtf8 ? sWork : sGnu);
+    if (bUtf8) charconv::SjisToUtf8(sWork.data(), sWork.size(), sGnu, Rec.npGaiji);
 }
 
 std::string Reason(int iErrno) {
     return iErrno ? std::strerror(iErrno) : std::string();
 }
 
-MSGRECORD::MSGRECORD(const MSGREC& Rec)
-    : eId(Rec.eId), bFile(Rec.bFile), nArgs(static_cast<unsigned char>(Rec.nArgs)),
-      iLine(Rec.iLine), iColumn(Rec.iColumn) {
+MSGHEAD PackMessage(const MSGREC& Rec, std::string& sBytes) {
+    MSGHEAD Head{Rec.eId,   Rec.bFile,   static_cast<unsigned char>(Rec.nArgs),
+                 Rec.iLine, Rec.iColumn, sBytes.size(),
+                 {}};
     sBytes.append(Rec.sFile);
-    aEnd[0] = static_cast<uint32_t>(sBytes.size());
+    Head.aEnd[0] = sBytes.size();
     for (int i = 0; i < MSGARGS; ++i) {
         if (i < Rec.nArgs) sBytes.append(Rec.Args[i]);
-        aEnd[i + 1] = static_cast<uint32_t>(sBytes.size());
+        Head.aEnd[i + 1] = sBytes.size();
     }
     sBytes.append(Rec.sReason);
-    aEnd[MSGARGS + 1] = static_cast<uint32_t>(sBytes.size());
+    Head.aEnd[MSGARGS + 1] = sBytes.size();
+    return Head;
 }
 
-MSGREC MSGRECORD::View() const {
+MSGREC UnpackMessage(const MSGHEAD& Head, std::string_view sBytes) {
     MSGREC Rec;
-    Rec.eId = eId;
-    Rec.bFile = bFile;
-    Rec.iLine = iLine;
-    Rec.iColumn = iColumn;
-    Rec.nArgs = nArgs;
-    const std::string_view s(sBytes);
-    Rec.sFile = s.substr(0, aEnd[0]);
+    Rec.eId = Head.eId;
+    Rec.bFile = Head.bFile;
+    Rec.iLine = Head.iLine;
+    Rec.iColumn = Head.iColumn;
+    Rec.nArgs = Head.nArgs;
+    Rec.sFile = sBytes.substr(Head.iStart, Head.aEnd[0] - Head.iStart);
     for (int i = 0; i < MSGARGS; ++i)
-        Rec.Args[i] = s.substr(aEnd[i], aEnd[i + 1] - aEnd[i]);
-    Rec.sReason = s.substr(aEnd[MSGARGS], aEnd[MSGARGS + 1] - aEnd[MSGARGS]);
+        Rec.Args[i] = sBytes.substr(Head.aEnd[i], Head.aEnd[i + 1] - Head.aEnd[i]);
+    Rec.sReason = sBytes.substr(Head.aEnd[MSGARGS], Head.aEnd[MSGARGS + 1] - Head.aEnd[MSGARGS]);
     return Rec;
 }
 
@@ -146,7 +147,7 @@ void MSGOUT::Report(MSGID eId, const MSGPLACE& Place, std::initializer_list<std:
 
 void MSGBUF::SendTo(MSGOUT& Out, size_t iFrom, size_t iTo) const {
     for (size_t i = iFrom; i < iTo; ++i)
-        Out.Put(Recs[i].View());
+        Out.Put(UnpackMessage(Heads[i], sBytes));
 }
 
 std::string RECORDER::Design() const {

@@ -49,26 +49,39 @@ void FormatDesign(const MSGREC& Rec, std::string& sOut);
 void FormatGnu(const MSGREC& Rec, std::string& sOut);
 // Both forms as they are shown, onto sText and sGnu: in UTF-8 when bUtf8 (a code of the run's
 // table shown as its character), but the bytes of a bad call as they came; the GNU form only
-// when bGnu.
-void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText, std::string& sGnu);
+// when bGnu. sWork: room for the Shift JIS forms that the caller keeps, so that a stream of
+// messages seldom allocates.
+void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText, std::string& sGnu,
+                   std::string& sWork);
 // The system's reason for errno iErrno (strerror), or empty for 0.
 std::string Reason(int iErrno);
 
-// A message kept, its texts owned.
-class MSGRECORD {
-  public:
-    explicit MSGRECORD(const MSGREC& Rec);
-    MSGREC View() const;
-    MSGID GetId() const { return eId; }
-
-  private:
+// The fixed part of a message kept: its texts stand one after the other in a string beside it,
+// the file first, each ending at its aEnd.
+struct MSGHEAD {
     MSGID eId;
     bool bFile;
     unsigned char nArgs;
     int iLine;
     int iColumn;
-    std::string sBytes; // the file, the arguments and the reason, one after the other
-    uint32_t aEnd[MSGARGS + 2];
+    size_t iStart;
+    size_t aEnd[MSGARGS + 2];
+};
+// Rec's head, its texts appended to sBytes.
+MSGHEAD PackMessage(const MSGREC& Rec, std::string& sBytes);
+// The message of Head whose texts are in sBytes; the views last as long as sBytes is unchanged.
+MSGREC UnpackMessage(const MSGHEAD& Head, std::string_view sBytes);
+
+// A message kept, its texts owned.
+class MSGRECORD {
+  public:
+    explicit MSGRECORD(const MSGREC& Rec) : Head(PackMessage(Rec, sBytes)) {}
+    MSGREC View() const { return UnpackMessage(Head, sBytes); }
+    MSGID GetId() const { return Head.eId; }
+
+  private:
+    std::string sBytes;
+    MSGHEAD Head;
 };
 
 // Where a report goes: the engine, or a buffer that hands it on later.
@@ -85,16 +98,21 @@ class MSGOUT {
 // Messages kept in order, to be handed on where they belong.
 class MSGBUF : public MSGOUT {
   public:
-    void Put(const MSGREC& Rec) override { Recs.emplace_back(Rec); }
-    size_t Size() const { return Recs.size(); }
-    void Clear() { Recs.clear(); }
+    void Put(const MSGREC& Rec) override { Heads.push_back(PackMessage(Rec, sBytes)); }
+    size_t Size() const { return Heads.size(); }
+    // Empty, its room kept for the next messages.
+    void Clear() {
+        Heads.clear();
+        sBytes.clear();
+    }
     // Messages [iFrom, iTo) to Out, in order.
     void SendTo(MSGOUT& Out, size_t iFrom, size_t iTo) const;
-    void SendTo(MSGOUT& Out) const { SendTo(Out, 0, Recs.size()); }
-    const MSGRECORD& operator[](size_t i) const { return Recs[i]; }
+    void SendTo(MSGOUT& Out) const { SendTo(Out, 0, Heads.size()); }
 
   private:
-    std::vector<MSGRECORD> Recs;
+    // The texts of every message in one string: a buffer of many messages allocates seldom.
+    std::string sBytes;
+    std::vector<MSGHEAD> Heads;
 };
 
 class MSGSINK {
