@@ -160,12 +160,26 @@ void MapCompletion(json& Result, const ANSWERMAP& Map, const json& Edit) {
         MapItem(Item, Map, Edit);
 }
 
+std::string SourcePaths(std::string sText, const ANSWERMAP& Map) {
+    // The notes that clangd folds into a message name translated files by their place in the
+    // cache; their lines are the sources' lines.
+    for (const auto& [sUri, Snap] : Map.Views.All()) {
+        for (size_t i = 0; (i = sText.find(Snap->sOutputPath, i)) != std::string::npos;) {
+            sText.replace(i, Snap->sOutputPath.size(), Snap->sSourcePath);
+            i += Snap->sSourcePath.size();
+        }
+    }
+    return sText;
+}
+
 json MapDiagnostics(const json& Diagnostics, const ANSWERMAP& Map) {
     json Out = json::array();
     if (!Diagnostics.is_array()) return Out;
     const NAMES* npNames = Map.npDoc ? Map.npDoc->Names.get() : nullptr;
     for (json d : Diagnostics) {
         MapRange(d, "range", Map.npDoc, Map.eEnc);
+        if (d.contains("message") && d["message"].is_string())
+            d["message"] = SourcePaths(d["message"].get<std::string>(), Map);
         RestoreField(d, "message", npNames);
         d.erase("codeActions"); // edits of the translated text
         if (d.contains("relatedInformation") && d["relatedInformation"].is_array())

@@ -31,6 +31,8 @@ void MapWorkspaceSymbols(json& Result, const ANSWERMAP& Map);
 // Completion: each item offered by its Japanese name where the map has one (inserted, shown and
 // matched so), the ASCII name as its detail; Edit: the source's range the item replaces.
 void MapCompletion(json& Result, const ANSWERMAP& Map, const json& Edit);
+// sText with the paths of translated files in the cache as their sources' paths.
+std::string SourcePaths(std::string sText, const ANSWERMAP& Map);
 // clangd's diagnostics of the document's output, in the source's terms.
 json MapDiagnostics(const json& Diagnostics, const ANSWERMAP& Map);
 
