@@ -171,11 +171,19 @@ PROJECT::PROJECT(const sovra::Options& _Options, const std::string& sCacheBase)
     MakeDirs(sCacheDir);
     // The working files of every translation go there too, not into the project's tree: set
     // once, before any thread of the server starts.
+    if (const char* szTmp = std::getenv("TMP")) {
+        sOldTmp = szTmp;
+        bOldTmp = true;
+    }
     setenv("TMP", (sCacheDir + "/").c_str(), 1);
 }
 
 PROJECT::~PROJECT() {
     RemoveTree(sCacheDir);
+    if (bOldTmp)
+        setenv("TMP", sOldTmp.c_str(), 1);
+    else
+        unsetenv("TMP");
 }
 
 void PROJECT::SetRoot(const std::string& _sRoot) {

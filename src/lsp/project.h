@@ -17,7 +17,7 @@ class PROJECT {
     // The run's options as the command line gave them; sCacheBase: the directory under which
     // each server makes one of its own ($XDG_CACHE_HOME/sovra/lsp).
     PROJECT(const sovra::Options& _Options, const std::string& sCacheBase);
-    // Removes the server's cache directory.
+    // Removes the server's cache directory, and gives TMP back its value.
     ~PROJECT();
     PROJECT(const PROJECT&) = delete;
     PROJECT& operator=(const PROJECT&) = delete;
@@ -48,6 +48,8 @@ class PROJECT {
     void LoadDatabase();
     sovra::Options Options;
     std::string sCacheDir; // without a final '/'
+    std::string sOldTmp;
+    bool bOldTmp = false;
     std::string sRoot;
     json Database = json::array(); // the entries of the project's compile_commands.json
 };

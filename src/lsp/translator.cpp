@@ -71,18 +71,25 @@ std::string MessageText(const sovra::Message& m) {
     return s;
 }
 
-// The word a report is about: the quoted one of "undefined symbol 'W'", the bracketed first one
-// of "Same Word [W] ...", the header of "header H not found".
+// The word a report is about: the quoted one of "undefined symbol 'W'" and the header of "header
+// H not found" (the GNU forms, sText), the bracketed one of "Same Word [W] ...", and the Japanese
+// name of the record of the report's line in "different word use same mean" (the program's own
+// form, whose records are "W,ascii,FILE(LINE)").
 std::string ReportWord(const sovra::Message& m, const std::string& sText) {
-    static const std::regex kQuoted("'(.*)'"), kBracketed("\\[([^\\]]*)\\]"),
-        kHeader("^header (.*) not found"), kRecord("\n\\s*([^,\\s]+),");
-    const std::regex* npRule = m.id == "undefined-symbol"   ? &kQuoted
-                               : m.id == "same-word"        ? &kBracketed
-                               : m.id == "header-not-found" ? &kHeader
-                               : m.id == "different-word"   ? &kRecord
-                                                            : nullptr;
+    static const std::regex kQuoted("'(.*)'"), kHeader("^header (.*) not found"),
+        kBracketed("\\[([^\\]]*)\\]"), kRecord("\n\\s*([^,\\s]+),[^,]*,.*\\(([0-9]+)\\)");
     std::smatch Match;
-    return npRule && std::regex_search(sText, Match, *npRule) ? std::string(Match[1]) : "";
+    if (m.id == "undefined-symbol" && std::regex_search(sText, Match, kQuoted)) return Match[1];
+    if (m.id == "header-not-found" && std::regex_search(sText, Match, kHeader)) return Match[1];
+    if (m.id == "same-word" && std::regex_search(m.text, Match, kBracketed)) return Match[1];
+    std::string sWord;
+    if (m.id == "different-word")
+        for (auto it = std::sregex_iterator(m.text.begin(), m.text.end(), kRecord);
+             it != std::sregex_iterator(); ++it) {
+            sWord = (*it)[1];
+            if (std::stoi((*it)[2]) == m.line) break;
+        }
+    return sWord;
 }
 
 // A report of the end-of-run check names its places in its text, FILE(LINE): the last one.
