@@ -1,7 +1,7 @@
 #include "lsp/translator.h"
 
 #include <algorithm>
-#include <regex>
+#include <sstream>
 #include <unistd.h>
 
 #include "lsp/textcode.h"
@@ -71,38 +71,66 @@ std::string MessageText(const sovra::Message& m) {
     return s;
 }
 
+// The text between the first cBegin and the cEnd after it (the last one with
+// bLast); empty where there is none.
+std::string Between(const std::string& s, char cBegin, char cEnd, bool bLast = false) {
+    const size_t i = s.find(cBegin);
+    if (i == std::string::npos) return "";
+    const size_t j = bLast ? s.rfind(cEnd) : s.find(cEnd, i + 1);
+    return j == std::string::npos || j <= i ? "" : s.substr(i + 1, j - i - 1);
+}
+
+// The line number of a place "FILE(LINE)" at the end of s, or 0.
+int PlaceLine(const std::string& s, std::string* npFile = nullptr) {
+    if (s.empty() || s.back() != ')') return 0;
+    const size_t i = s.rfind('(');
+    if (i == std::string::npos || i + 2 >= s.size()) return 0;
+    const std::string sDigits = s.substr(i + 1, s.size() - i - 2);
+    if (sDigits.find_first_not_of("0123456789") != std::string::npos || sDigits.size() > 9)
+        return 0;
+    if (npFile) *npFile = s.substr(0, i);
+    return std::stoi(sDigits);
+}
+
 // The word a report is about: the quoted one of "undefined symbol 'W'" and the header of "header
 // H not found" (the GNU forms, sText), the bracketed one of "Same Word [W] ...", and the Japanese
 // name of the record of the report's line in "different word use same mean" (the program's own
-// form, whose records are "W,ascii,FILE(LINE)").
+// form, whose records are "W,ascii,FILE(LINE)", a line each).
 std::string ReportWord(const sovra::Message& m, const std::string& sText) {
-    static const std::regex kQuoted("'(.*)'"), kHeader("^header (.*) not found"),
-        kBracketed("\\[([^\\]]*)\\]"), kRecord("\n\\s*([^,\\s]+),[^,]*,.*\\(([0-9]+)\\)");
-    std::smatch Match;
-    if (m.id == "undefined-symbol" && std::regex_search(sText, Match, kQuoted)) return Match[1];
-    if (m.id == "header-not-found" && std::regex_search(sText, Match, kHeader)) return Match[1];
-    if (m.id == "same-word" && std::regex_search(m.text, Match, kBracketed)) return Match[1];
+    static const char kHeader[] = "header ";
+    if (m.id == "undefined-symbol") return Between(sText, '\'', '\'', true);
+    if (m.id == "same-word") return Between(m.text, '[', ']');
+    if (m.id == "header-not-found" && sText.rfind(kHeader, 0) == 0) {
+        const size_t iEnd = sText.find(" not found");
+        const size_t iStart = sizeof kHeader - 1;
+        return iEnd == std::string::npos ? "" : sText.substr(iStart, iEnd - iStart);
+    }
+    if (m.id != "different-word") return "";
     std::string sWord;
-    if (m.id == "different-word")
-        for (auto it = std::sregex_iterator(m.text.begin(), m.text.end(), kRecord);
-             it != std::sregex_iterator(); ++it) {
-            sWord = (*it)[1];
-            if (std::stoi((*it)[2]) == m.line) break;
-        }
+    std::istringstream In(m.text);
+    std::string sLine;
+    std::getline(In, sLine);
+    while (std::getline(In, sLine)) {
+        sLine.erase(0, sLine.find_first_not_of(" \t"));
+        const size_t iComma = sLine.find(',');
+        if (iComma == std::string::npos) continue;
+        sWord = sLine.substr(0, iComma);
+        if (PlaceLine(sLine) == m.line) break;
+    }
     return sWord;
 }
 
-// A report of the end-of-run check names its places in its text, FILE(LINE): the last one.
+// A report of the end-of-run check may name its places in its text alone, as "[FILE(LINE)]":
+// the last one.
 bool PlaceInText(const std::string& sText, std::string& sFile, int& iLine) {
-    static const std::regex kPlace("([^\\s\\[\\],]+)\\(([0-9]+)\\)");
-    bool bFound = false;
-    for (auto it = std::sregex_iterator(sText.begin(), sText.end(), kPlace);
-         it != std::sregex_iterator(); ++it) {
-        sFile = (*it)[1];
-        iLine = std::stoi((*it)[2]);
-        bFound = true;
+    for (size_t iEnd = sText.rfind(")]"); iEnd != std::string::npos && iEnd > 0;
+         iEnd = sText.rfind(")]", iEnd - 1)) {
+        const size_t iStart = sText.rfind('[', iEnd);
+        if (iStart == std::string::npos) return false;
+        iLine = PlaceLine(sText.substr(iStart + 1, iEnd + 1 - iStart - 1), &sFile);
+        if (iLine > 0) return true;
     }
-    return bFound;
+    return false;
 }
 
 // A file's text and its lines, read once for all the reports on it.
