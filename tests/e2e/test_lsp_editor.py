@@ -1,7 +1,9 @@
-"""sovra lsp in a real editor: Neovim headless, its built-in client started on the server, opens
-the example's MAIN.JCP read as CP932, and the diagnostics it received are read back."""
+"""sovra lsp in a real editor: Neovim headless, its built-in client started on the server by the
+README's set-up, opens the example's MAIN.JCP, read as CP932, and the diagnostics it received
+are read back."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -11,14 +13,13 @@ import e2e
 
 EXAMPLE = os.path.join(e2e.SOURCE_DIR, "examples", "shapes")
 
-# Starts the client on the buffer of the file given, waits for clangd's diagnostics besides the
+# After the README's set-up: opens MAIN.JCP, waits for clangd's diagnostics besides the
 # translation's own, writes all of them with the buffer's lines as JSON, and stops the client.
 SCRIPT = r"""
-local sovra, root, out = vim.env.SOVRA_EXE, vim.env.SHAPES, vim.env.OUT
-local id = vim.lsp.start_client({cmd = {sovra, 'lsp'}, root_dir = root, name = 'sovra'})
-vim.cmd('edit ++enc=cp932 ' .. vim.fn.fnameescape(root .. '/MAIN.JCP'))
+local out = vim.env.OUT
+vim.cmd('edit MAIN.JCP')
 local buf = vim.api.nvim_get_current_buf()
-vim.lsp.buf_attach_client(buf, id)
+local id = _G.sovra_lsp
 local function sources()
   local seen = {}
   for _, d in ipairs(vim.diagnostic.get(buf)) do seen[d.source or ''] = true end
@@ -41,6 +42,15 @@ vim.cmd('qa!')
 """
 
 
+def readme_setup(exe):
+    """The README's init.lua for Neovim, starting the binary exe."""
+    with open(os.path.join(e2e.SOURCE_DIR, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    lua = re.search(r"```lua\n(.*?)```", text, re.S).group(1)
+    assert "{'sovra', 'lsp'}" in lua
+    return lua.replace("{'sovra', 'lsp'}", "{%s, 'lsp'}" % json.dumps(exe))
+
+
 class Neovim(unittest.TestCase):
     def test_the_builtin_client_shows_the_reports_on_the_words(self):
         for tool, package in (("nvim", "neovim"), ("clangd", "clangd")):
@@ -56,7 +66,7 @@ class Neovim(unittest.TestCase):
                 f.write(text.replace("return 0;", "return 謎;").encode("cp932"))
             script = c.path("init.lua")
             with open(script, "w") as f:
-                f.write(SCRIPT)
+                f.write(readme_setup(c.exe) + SCRIPT)
             home = os.path.join(c.root, "home")
             os.mkdir(home)
             out = c.path("diagnostics.json")
@@ -64,7 +74,7 @@ class Neovim(unittest.TestCase):
                        XDG_DATA_HOME=os.path.join(home, "data"),
                        XDG_STATE_HOME=os.path.join(home, "state"),
                        XDG_CACHE_HOME=os.path.join(home, "cache"),
-                       SOVRA_EXE=c.exe, SHAPES=shapes, OUT=out)
+                       OUT=out)
             p = subprocess.run(["nvim", "--headless", "-n", "-i", "NONE", "-u", "NONE",
                                 "-c", "luafile " + script], cwd=shapes, env=env,
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
