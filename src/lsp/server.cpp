@@ -368,11 +368,19 @@ void SERVER::OnNotification(const json& Msg) {
                                     {{"uri", sUri}, {"diagnostics", json::array()}}));
             Translations.erase(sUri);
             Docs.Close(sUri);
+            KeepViewsOfOpenDocuments();
             // Its includers read it from disk again.
             TranslateDependents(sPath);
             return;
         }
         Docs.Close(sUri);
+    } else if (sMethod == "workspace/didChangeWatchedFiles") {
+        // A header changed on disk: what includes it is translated again.
+        std::vector<std::string> Uris;
+        for (const auto& [s, T] : Translations)
+            Uris.push_back(s);
+        for (const std::string& s : Uris)
+            Translate(s);
     } else if (TranslationOf(sUri)) {
         return; // didSave and the like: the translation follows the editor's text already
     }
@@ -647,6 +655,7 @@ void SERVER::Translate(const std::string& sUri) {
     if (Out.Main) {
         for (auto& Header : Out.Headers)
             Views.Put(Header);
+        npT->Headers = std::move(Out.Headers);
         if (npT->Snap && npT->Snap->sOutputUri != Out.Main->sOutputUri)
             Views.Drop(npT->Snap->sOutputUri);
         npT->Snap = Out.Main;
@@ -663,6 +672,16 @@ void SERVER::Translate(const std::string& sUri) {
     // The translation's own reports first, with clangd's of the last translation.
     Publish(sUri);
     if (bClangdReady && npT->Snap) SyncClangd(*npT);
+}
+
+void SERVER::KeepViewsOfOpenDocuments() {
+    // The memory a closed document held goes with it, unless an open one shares a header.
+    Views = VIEWS();
+    for (const auto& [sUri, T] : Translations) {
+        if (T.Snap) Views.Put(T.Snap);
+        for (const auto& Header : T.Headers)
+            Views.Put(Header);
+    }
 }
 
 void SERVER::TranslateDependents(const std::string& sPath) {

@@ -75,6 +75,7 @@ class SERVER {
     // A translated document.
     struct TRANSLATION {
         std::shared_ptr<const SNAPSHOT> Snap; // null until one translation succeeded
+        std::vector<std::shared_ptr<const SNAPSHOT>> Headers; // its headers' outputs
         // The versions clangd was given, by the version number it knows them by.
         std::deque<std::pair<long, std::shared_ptr<const SNAPSHOT>>> Sent;
         long iClangdVersion = 0;
@@ -114,6 +115,7 @@ class SERVER {
     TRANSLATION* TranslationOf(const std::string& sUri);
     void Translate(const std::string& sUri);
     void TranslateDependents(const std::string& sPath);
+    void KeepViewsOfOpenDocuments();
     void SyncClangd(TRANSLATION& T);
     void Publish(const std::string& sUri);
     void OnTranslatedRequest(const json& Msg, const std::shared_ptr<ANSWER>& A);

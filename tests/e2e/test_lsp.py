@@ -189,6 +189,13 @@ class Diagnostics(unittest.TestCase):
                 s.uri("MAIN.JCP"), lambda p: by_code(p["diagnostics"], "undefined-symbol"))
             self.assertEqual({piece(s.text("MAIN.JCP"), r["range"])
                               for r in by_code(d["diagnostics"], "undefined-symbol")}, {"左上"})
+            # Closed unsaved, the header is read from disk again; its diagnostics are cleared.
+            s.client.notify("textDocument/didClose", {"textDocument": {"uri": s.uri("inc/util.jhp")}})
+            s.client.diagnostics(s.uri("inc/util.jhp"), lambda p: p["diagnostics"] == [])
+            d = s.client.diagnostics(
+                s.uri("MAIN.JCP"), lambda p: not by_code(p["diagnostics"], "undefined-symbol"))
+            hover = s.ask("hover", "MAIN.JCP", position(s.text("MAIN.JCP"), "長方形 箱;", "箱"))
+            self.assertIn("長方形", hover["contents"]["value"])
 
     def test_a_character_the_charset_lacks_is_a_report_not_a_crash(self):
         with session(self) as s:
