@@ -249,14 +249,13 @@ TRANSLATED TranslateDocument(const DOCUMENT& Doc, const DOCS& Docs, const PROJEC
             Out.Main =
                 Snapshot(St, sSource, Doc.sText, sCache, std::move(sText), Names, Doc.iVersion);
             sMainCache = sCache;
-            // Written too, for what clangd reads from disk besides the open document.
-            Project.WriteCache(sCache, Out.Main->sOutput);
             continue;
         }
         Out.HeaderSources.insert(sSource);
         auto Snap =
             Snapshot(St, sSource, SourceText(St, sSource), sCache, std::move(sText), Names, 0);
-        Project.WriteCache(sCache, Snap->sOutput);
+        // An unchanged header's file is left alone: clangd reads it again only when it changed.
+        if (Snap != St.Views.Find(Snap->sOutputUri)) Project.WriteCache(sCache, Snap->sOutput);
         const std::string sIncDir = DirName(sCache);
         if (std::find(IncludeDirs.begin(), IncludeDirs.end(), sIncDir) == IncludeDirs.end())
             IncludeDirs.push_back(sIncDir);
