@@ -56,16 +56,20 @@ def position(text, line_part, word, after=False):
 class Session:
     """A server on a copy of the example in case c, the copy's files edited as given."""
 
-    def __init__(self, c, edits=(), capabilities=None, args=()):
+    def __init__(self, c, edits=(), capabilities=None, args=(), charset="cp932"):
         shutil.copytree(EXAMPLE, c.path("shapes"))
         self.root = c.path("shapes")
-        for name, old, new in edits:
+        self.charset = charset
+        for name in ("MAIN.JCP", "inc/util.jhp"):
             path = os.path.join(self.root, name)
             with open(path, "rb") as f:
                 text = f.read().decode("cp932")
-            assert old in text, old
+            for file, old, new in edits:
+                if file == name:
+                    assert old in text, old
+                    text = text.replace(old, new, 1)
             with open(path, "wb") as f:
-                f.write(text.replace(old, new, 1).encode("cp932"))
+                f.write(text.encode(charset))
         self.cache = os.path.join(c.root, "cache")
         env = dict(os.environ, XDG_CACHE_HOME=self.cache)
         self.client = lspclient.Client([c.exe, "lsp", *args], self.root, env)
@@ -76,7 +80,7 @@ class Session:
 
     def text(self, name):
         with open(os.path.join(self.root, name), "rb") as f:
-            return f.read().decode("cp932").replace("\r\n", "\n")
+            return f.read().decode(self.charset).replace("\r\n", "\n")
 
     def open(self, name, text=None):
         """Opens name (its text as the editor has it); its text."""
@@ -217,6 +221,24 @@ class Diagnostics(unittest.TestCase):
             start, end = report["range"]["start"]["character"], report["range"]["end"]["character"]
             self.assertEqual(line[start:end], "謎".encode())
 
+    def test_a_project_in_utf8(self):
+        edits = [("MAIN.JCP", "// box", "// box 😀 𠮷"), ("MAIN.JCP", "return 0;", "return 謎;"),
+                 ("MAIN.JCP", '#include "util.jhp"', '#include "util.jhp"\r\n#include "BAD.JHP"')]
+        with session(self, edits=edits, args=("--input-charset", "utf-8"), charset="utf-8") as s:
+            with open(os.path.join(s.root, "BAD.JHP"), "wb") as f:
+                f.write(b"// \xff\r\n")
+            text = s.open("MAIN.JCP")
+            d = s.clangd_seen("MAIN.JCP")["diagnostics"]
+            self.assertEqual([piece(text, r["range"]) for r in by_code(d, "undefined-symbol")],
+                             ["謎"])
+            self.assertEqual(by_code(d, "not-in-charset"), [])
+            # The header's bytes that are no UTF-8, on the header.
+            bad = s.client.diagnostics(s.uri("BAD.JHP"))["diagnostics"]
+            self.assertEqual([(r["code"], r["range"]["start"]["line"]) for r in bad],
+                             [("invalid-text", 0)])
+            hover = s.ask("hover", "MAIN.JCP", position(text, "長方形 箱;", "箱"))
+            self.assertIn("長方形", hover["contents"]["value"])
+
 
 class Requests(unittest.TestCase):
     def test_hover_shows_the_type_by_its_japanese_name(self):
@@ -237,6 +259,9 @@ class Requests(unittest.TestCase):
             self.assertEqual(loc["uri"], s.uri("inc/util.jhp"))
             self.assertEqual(loc["range"]["start"]["line"], 6)
             self.assertEqual(piece(header, loc["range"]), "長方形")
+            [decl] = s.ask("declaration", "MAIN.JCP", position(text, "箱.左上.横", "箱"))
+            self.assertEqual(decl["uri"], s.uri("MAIN.JCP"))
+            self.assertEqual(decl["range"]["start"], position(text, "長方形 箱;", "箱"))
             refs = s.client.call("textDocument/references", {
                 "textDocument": {"uri": s.uri("MAIN.JCP")},
                 "position": position(text, "整数 合計 = 0;", "合計"),
