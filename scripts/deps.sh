@@ -12,7 +12,7 @@ build) ;;
 # tree under root; clangd and neovim: the language server's tests, under it and in an editor.
 test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap util-linux
              mount bazel-bootstrap dpkg-dev file clangd neovim) ;;
-bench) need+=(libgtest-dev python3 nkf time perl) ;;
+bench) need+=(libgtest-dev python3 nkf time perl clangd) ;;
 *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
 missing=()

@@ -144,7 +144,8 @@ class Diagnostics(unittest.TestCase):
             self.assertTrue(any("none.hpp" in d["message"] for d in clang), clang)
 
     def test_a_type_error_lies_on_the_japanese_word_in_japanese_names(self):
-        edits = [("MAIN.JCP", "    整数 番号;", "    点 角 = 箱;                   // corner\r\n    整数 番号;")]
+        edits = [("MAIN.JCP", "    整数 番号;",
+                  "    点 角 = 箱;                   // corner\r\n    整数 番号;")]
         with session(self, edits=edits) as s:
             text = s.open("MAIN.JCP")
             diags = [d for d in s.clangd_seen("MAIN.JCP")["diagnostics"] if d["severity"] == 1]
@@ -194,7 +195,8 @@ class Diagnostics(unittest.TestCase):
             self.assertEqual({piece(s.text("MAIN.JCP"), r["range"])
                               for r in by_code(d["diagnostics"], "undefined-symbol")}, {"左上"})
             # Closed unsaved, the header is read from disk again; its diagnostics are cleared.
-            s.client.notify("textDocument/didClose", {"textDocument": {"uri": s.uri("inc/util.jhp")}})
+            s.client.notify("textDocument/didClose",
+                            {"textDocument": {"uri": s.uri("inc/util.jhp")}})
             s.client.diagnostics(s.uri("inc/util.jhp"), lambda p: p["diagnostics"] == [])
             d = s.client.diagnostics(
                 s.uri("MAIN.JCP"), lambda p: not by_code(p["diagnostics"], "undefined-symbol"))
