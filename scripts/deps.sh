@@ -3,15 +3,16 @@
 # ones, otherwise prints the command that does.
 # Usage: scripts/deps.sh [build|test|bench]   (default: test)
 set -euo pipefail
-need=(cmake g++ make)
+# nlohmann-json3-dev: the language server's JSON, at build time.
+need=(cmake g++ make nlohmann-json3-dev)
 case ${1:-test} in
 build) ;;
 # bazel-bootstrap: the Bazel rules' test; dpkg-dev and file: the Debian package's dependencies,
 # which cpack reads off the binary with dpkg-shlibdeps; util-linux and mount: a read-only source
-# tree under root.
+# tree under root; clangd and neovim: the language server's tests, under it and in an editor.
 test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap util-linux
-             mount bazel-bootstrap dpkg-dev file) ;;
-bench) need+=(libgtest-dev python3 nkf time perl) ;;
+             mount bazel-bootstrap dpkg-dev file clangd neovim) ;;
+bench) need+=(libgtest-dev python3 nkf time perl clangd) ;;
 *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
 missing=()

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "driver/config.h"
 #include "driver/namemap.h"
@@ -13,6 +14,7 @@
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
 #include "library/sovra.h"
+#include "lsp/lspmain.h"
 #include "message/console.h"
 #include "message/diag.h"
 
@@ -191,6 +193,9 @@ CONSOLEOPT ConsoleOf(const RUNOPT& Opt) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The language server: a program of its own over the library (a source has an extension).
+    if (argc > 1 && std::string(argv[1]) == "lsp")
+        return lsp::LspMain(std::vector<std::string>(argv + 2, argv + argc));
     RUNOPT Opt;
     std::string sError;
     const PARSERESULT eParsed = ParseOptions(argc, argv, Opt, sError);
