@@ -123,7 +123,8 @@ SOVRA_FUZZ_TARGET(sourcefile) {
     {
         const RUNOPT Opt;
         DIAG Diag;
-        RUN Run(Opt, fuzz::ConfigFile(""), Diag);
+        WORKDIR WorkDir;
+        RUN Run(Opt, fuzz::ConfigFile(""), Diag, WorkDir);
         Check(MainProc(Run, "S.JCP") == 0, "source refused");
     }
     CheckLineCount(vFiles, sDir);

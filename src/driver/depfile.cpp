@@ -31,9 +31,13 @@ std::string Rules(const RUNFILES& Files, const std::string& sTarget) {
     s += ":";
     for (const RUNFILE& f : Files.GetInputs())
         s += " \\\n " + Escape(f.sPath);
+    for (const std::string& sOutput : Files.GetHeaderOutputs())
+        s += " \\\n " + Escape(sOutput);
     s += "\n";
     for (const RUNFILE& f : Files.GetInputs())
         if (f.bHeader) s += "\n" + Escape(f.sPath) + ":\n";
+    for (const std::string& sOutput : Files.GetHeaderOutputs())
+        s += "\n" + Escape(sOutput) + ":\n";
     return s;
 }
 

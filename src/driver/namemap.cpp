@@ -387,7 +387,7 @@ void ReportErrno(MSGOUT& Msg, const char* szName) {
 // Reads and reports a map; false when it is none.
 bool LoadMap(MSGOUT& Msg, const char* szMap, NAMEMAP& Map) {
     std::string sText;
-    if (!dos::ReadWhole(szMap, sText)) {
+    if (!dos::ReadWhole(szMap, sText, true)) {
         ReportErrno(Msg, szMap);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "driver/runfiles.h"
 #include "foundation/buflen.h"
 #include "foundation/dosfile.h"
 #include "foundation/dosmisc.h"
@@ -144,7 +145,7 @@ void OUTPUTS::HoldOutput(MEMOUTPUT Output) {
     Held.push_back({sOutput, std::string(), std::move(Output)});
 }
 
-int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs) {
+int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs, RUNFILES& Files) {
     int iResult = 0;
     for (HELD& h : Held) {
         if (Shared.count(h.sOutput)) {
@@ -155,7 +156,10 @@ int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs) {
             npOutputs->push_back(std::move(h.Memory));
             continue;
         }
-        if (dos::PlaceTemp(h.sTemp, h.sOutput.c_str()) == 0) continue;
+        if (dos::PlaceTemp(h.sTemp, h.sOutput.c_str()) == 0) {
+            Files.NoteHeaderOutput(h.sOutput.c_str());
+            continue;
+        }
         Msg.Report(M_CLOSEOUT, {h.sOutput.c_str()}, {}, Reason(errno));
         iResult = -1;
     }

@@ -11,6 +11,7 @@
 #include "driver/memfiles.h"
 
 class MSGOUT;
+class RUNFILES;
 
 // True when the extension of szPath, as fnsplit finds it, is szExt (capitals, with its dot) in
 // any letter case.
@@ -52,10 +53,10 @@ class OUTPUTS {
     // from dos::SealTemp), unless its claim failed meanwhile; or one made in memory.
     void HoldOutput(const std::string& sOutput, const std::string& sTemp);
     void HoldOutput(MEMOUTPUT Output);
-    // Puts every held output in place (those made in memory into npOutputs), or drops it where
-    // two sources claimed it. 0; -1 when a rename failed (reported to Msg as the failed close
-    // of that output).
-    int PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs);
+    // Puts every held output in place (those made in memory into npOutputs, those on disk noted
+    // in Files), or drops it where two sources claimed it. 0; -1 when a rename failed (reported
+    // to Msg as the failed close of that output).
+    int PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs, RUNFILES& Files);
 
   private:
     struct HELD {

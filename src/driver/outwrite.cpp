@@ -45,8 +45,8 @@ void AppendCrLf(std::string_view s, std::string& sOut) {
 // in sBytes: each LF as CR LF, as a text stream writes it, and in another charset than Shift JIS
 // the head the reading took off (a byte order mark) first. 0, or -1 after the message of a
 // character the charset can't hold: nothing is to be written then.
-int InCharset(RUN& Run, const char* szCppFile, const SRCTEXT& Text, std::string_view sLf,
-              std::string& sBytes) {
+int InCharset(RUN& Run, MSGOUT& Msg, const char* szCppFile, const SRCTEXT& Text,
+              std::string_view sLf, std::string& sBytes) {
     charconv::CHARSET* npCharset = Run.Charsets.Input.get();
     if (!npCharset) {
         AppendCrLf(sLf, sBytes);
@@ -56,7 +56,7 @@ int InCharset(RUN& Run, const char* szCppFile, const SRCTEXT& Text, std::string_
     AppendCrLf(sLf, sSjis);
     int iLine = 0;
     if (npCharset->FromSjis(sSjis.data(), sSjis.size(), sBytes, iLine) == 0) return 0;
-    Run.Diag.Report(M_NOTINCHARSET, {szCppFile, iLine}, {npCharset->GetName()});
+    Msg.Report(M_NOTINCHARSET, {szCppFile, iLine}, {npCharset->GetName()});
     return -1;
 }
 
@@ -106,6 +106,7 @@ void SettleBehind(RUN& Run, bool bAll, const char* szCppFile) {
         } else {
             Run.Diag.Settle(Job.iMark, [&] { WriteOutput(Run, Job.sName.c_str(), Job.sText); });
         }
+        Run.Files.NoteHeaderOutput(Job.sName.c_str());
     }
     if (bAll) Run.Diag.Release();
 }
@@ -142,12 +143,18 @@ OUTFILE::~OUTFILE() {
 // threads of its output pass. Otherwise the output is written as a file of its own beside the
 // output (without a name, or under a temporary one) and put in its place when complete, so that
 // no reader sees half an output and a run stopped midway leaves the previous one. An output in
-// another charset is converted whole, as a piece could end inside a character.
+// another charset is converted whole, as a piece could end inside a character. An output that
+// is there (a regular file that can be read) is made whole in memory, to be compared with it.
 int OUTFILE::Open() {
     const charconv::CHARSET* npCharset = Run.Charsets.Input.get();
     bMemory = Run.npOutputs != nullptr;
     bText = bMemory || npCharset;
     if (bMemory) return 0;
+    bCompare = dos::ReadWhole(szCppFile, sOld);
+    if (bCompare) {
+        bText = true;
+        return 0;
+    }
     if (!bMain && !bHold && !npCharset && Text.GetLineSum() < LINESFORCREWS) {
         sTarget = dos::NewTarget(szCppFile);
         bText = !sTarget.empty();
@@ -162,6 +169,11 @@ int OUTFILE::Open() {
 int OUTFILE::GetThreads() const {
     static const int iThreads = WorkerThreads();
     return sTarget.empty() ? iThreads : 0;
+}
+
+MSGOUT& OUTFILE::GetReports() {
+    if (bCompare) return Held;
+    return Run.Diag;
 }
 
 bool OUTFILE::Put(std::string_view s) {
@@ -193,7 +205,7 @@ int OUTFILE::CloseBehind() {
 
 int OUTFILE::CloseInMemory() {
     MEMOUTPUT Output{szFile, szCppFile, std::string()};
-    if (InCharset(Run, szCppFile, Text, sOut, Output.sBytes) != 0) return -1;
+    if (InCharset(Run, Run.Diag, szCppFile, Text, sOut, Output.sBytes) != 0) return -1;
     if (bHold)
         Run.Outputs.HoldOutput(std::move(Output));
     else
@@ -201,27 +213,68 @@ int OUTFILE::CloseInMemory() {
     return 0;
 }
 
+// The output there holds what the run made: it stays as it is, its time brought forward where
+// an input or (for the source's own) a header's output is newer, or set back to now from the
+// future, so that a build that goes by the times finds it up to date too.
+int OUTFILE::Keep() {
+    Run.Diag.Report(M_NOUPDATE, {szFile});
+    if (bMain) {
+        Run.Files.NoteTargetKept();
+        return -1;
+    }
+    if (!Run.Files.IsUpToDate(szCppFile, false)) dos::DateFile(dos::OsPath(szCppFile), {0, UTIME_NOW});
+    Run.Files.NoteHeaderOutput(szCppFile);
+    return -1;
+}
+
+// Bytes that differ from the output's are written as any output is, the reports held meanwhile
+// going first; the same bytes keep it.
+int OUTFILE::CloseCompared() {
+    std::string sBytes;
+    const bool bMade = InCharset(Run, Held, szCppFile, Text, sOut, sBytes) == 0;
+    if (bMade && sBytes == sOld) return Keep();
+    Held.SendTo(Run.Diag);
+    if (!bMade) return -1;
+    Sys100 = dos::OpenTemp(szCppFile, "wb");
+    if (!Sys100) return Nandeka(Run.Diag, szCppFile);
+    return PutBytes(sBytes);
+}
+
+// The output's bytes to its temporary file, which is then put in place or held.
+int OUTFILE::PutBytes(const std::string& sBytes) {
+    if (std::fwrite(sBytes.data(), 1, sBytes.size(), Sys100) != sBytes.size())
+        return WriteFailed();
+    return Place();
+}
+
+// The temporary file complete: put in place, or held for the run's end.
+int OUTFILE::Place() {
+    FILE* fp = Sys100;
+    Sys100 = nullptr;
+    std::string sTemp;
+    const bool bDone = bHold ? dos::SealTemp(fp, sTemp) == 0 : dos::CommitTemp(fp, szCppFile) == 0;
+    if (!bDone) return CloseFailed(Run.Diag, szCppFile);
+    if (bHold)
+        Run.Outputs.HoldOutput(szCppFile, sTemp);
+    else if (!bMain)
+        Run.Files.NoteHeaderOutput(szCppFile);
+    return 0;
+}
+
 int OUTFILE::Close(bool bWritten) {
     if (bMemory) return CloseInMemory();
     if (!sTarget.empty()) return CloseBehind();
+    if (bCompare) return CloseCompared();
     // A full disk fails every line after the first: one message.
     if (!bWritten) return WriteFailed();
     if (bText) {
         std::string sBytes;
-        if (InCharset(Run, szCppFile, Text, sOut, sBytes) != 0) {
-            dos::fclose(Sys100);
-            Sys100 = nullptr;
-            return -1;
-        }
-        if (std::fwrite(sBytes.data(), 1, sBytes.size(), Sys100) != sBytes.size())
-            return WriteFailed();
+        if (InCharset(Run, Run.Diag, szCppFile, Text, sOut, sBytes) != 0) return -1;
+        return PutBytes(sBytes);
     }
-    FILE* fp = Sys100;
-    Sys100 = nullptr;
-    if (!bText && !FlushOutput(Run.Diag, szCppFile, *Out, fp)) return -1;
-    std::string sTemp;
-    const bool bDone = bHold ? dos::SealTemp(fp, sTemp) == 0 : dos::CommitTemp(fp, szCppFile) == 0;
-    if (!bDone) CloseFailed(Run.Diag, szCppFile);
-    if (bDone && bHold) Run.Outputs.HoldOutput(szCppFile, sTemp);
-    return 0;
+    if (!FlushOutput(Run.Diag, szCppFile, *Out, Sys100)) {
+        Sys100 = nullptr;
+        return -1;
+    }
+    return Place();
 }

@@ -1,6 +1,7 @@
 // The writing of outputs: each made as a file of its own (without a name, or under a temporary
-// one) and put in its place when complete, in the source's charset and line ends; a header's
-// new output made behind the run; the messages of what fails on the way.
+// one) and put in its place when complete, in the source's charset and line ends; an output
+// already there kept when it holds what the run makes; a header's new output made behind the
+// run; the messages of what fails on the way.
 #pragma once
 
 #include <memory>
@@ -8,8 +9,8 @@
 #include <string_view>
 
 #include "foundation/dosfile.h"
+#include "message/diag.h"
 
-class MSGOUT;
 class RUN;
 class SRCTEXT;
 
@@ -29,19 +30,27 @@ class OUTFILE {
     int Open();
     // The threads the translation of the lines may take besides the run's own.
     int GetThreads() const;
+    // Where the translation's reports go: the run's messages, or, while the output may yet be
+    // found up to date, a buffer that Close hands on when it is not.
+    MSGOUT& GetReports();
     // Text of the output (LF for a line end); false when a write failed.
     bool Put(std::string_view s);
     // Output line iLine, sOutRec as the translator gave it: a line that ended at a lone CR ends
     // so again, the others with CR LF.
     bool PutLine(int iLine, std::string_view sOutRec);
     // After the last line, bWritten when every Put succeeded: the output put in place, held
-    // for the run's end or made behind the run. The output pass's result: 0, or -1 after the
-    // message.
+    // for the run's end or made behind the run; or "No update" where the output there holds
+    // what the run made. The output pass's result: 0, or -1 after the message, or when the
+    // output was up to date.
     int Close(bool bWritten);
 
   private:
     int CloseBehind();
     int CloseInMemory();
+    int CloseCompared();
+    int Keep();
+    int PutBytes(const std::string& sBytes);
+    int Place();
     int WriteFailed();
 
     RUN& Run;
@@ -52,6 +61,9 @@ class OUTFILE {
     bool bHold;
     bool bMemory = false; // given back, not written
     bool bText = false;   // the text is made whole in sOut first
+    bool bCompare = false; // an output is there, its bytes in sOld
+    std::string sOld;
+    MSGBUF Held; // the translation's reports while bCompare
     std::string sTarget;  // a new file made behind the run, or empty
     std::string sOut;     // the text, LF for each line end (Shift JIS)
     FILE* Sys100 = nullptr;

@@ -28,10 +28,10 @@ RUNCHARSETS MakeCharsets(const RUNOPT& Opt, charconv::GAIJI& Gaiji) {
 
 } // namespace
 
-RUN::RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag, const MEMFILES* _npFiles,
-         std::vector<MEMOUTPUT>* _npOutputs)
+RUN::RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag, WORKDIR& _WorkDir,
+         const MEMFILES* _npFiles, std::vector<MEMOUTPUT>* _npOutputs)
     : Opt(_Opt), sCfgDir(_sCfgDir), Diag(_Diag), npFiles(_npFiles), npOutputs(_npOutputs),
-      Charsets(MakeCharsets(_Opt, Gaiji)), DicFiles(_Diag), KataDic(DicFiles, WorkDir.NewFile()),
+      Charsets(MakeCharsets(_Opt, Gaiji)), WorkDir(_WorkDir), DicFiles(_Diag), KataDic(DicFiles, WorkDir.NewFile()),
       HensuDic(DicFiles, WorkDir.NewFile()), Include(_Diag, WorkDir.NewFile(), _npFiles),
       Redo(WorkDir.GetPrefix(), _Diag), Work(Rules) {
     Rules.bKeepLiterals = Opt.bKeepLiterals;

@@ -33,11 +33,11 @@ struct RUNCHARSETS {
 class RUN {
   public:
     // A run with the options Opt (their charsets names that open), the configuration in
-    // sCfgDir (with its final separator), its messages to Diag. It makes its working directory
-    // and the working files of its dictionaries and include paths. With npFiles it reads the
-    // files given there instead of the disk's; with npOutputs its outputs go there, and none
-    // is written.
-    RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag,
+    // sCfgDir (with its final separator), its messages to Diag, its working files in WorkDir (a
+    // directory made). It makes the working files of its dictionaries and include paths. With
+    // npFiles it reads the files given there instead of the disk's; with npOutputs its outputs
+    // go there, and none is written.
+    RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag, WORKDIR& _WorkDir,
         const MEMFILES* _npFiles = nullptr, std::vector<MEMOUTPUT>* _npOutputs = nullptr);
     ~RUN();
     RUN(const RUN&) = delete;
@@ -51,7 +51,7 @@ class RUN {
     // The run's codes for characters without a Shift JIS form, which its messages show.
     charconv::GAIJI Gaiji;
     RUNCHARSETS Charsets;
-    WORKDIR WorkDir;
+    WORKDIR& WorkDir;
     // What the file system says is asked once in the run; the working files are noted as made
     // and removed.
     dos::FSMEMO Memo;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "dictionary/adddichn.h"
@@ -20,8 +19,6 @@
 #include "driver/run.h"
 #include "foundation/buflen.h"
 #include "foundation/charconv.h"
-#include "foundation/dosfile.h"
-#include "foundation/fsmemo.h"
 #include "foundation/srctext.h"
 #include "foundation/stackroom.h"
 #include "foundation/workers.h"
@@ -149,15 +146,6 @@ bool OwnsOutput(RUN& Run, const char* szCppFile, const char* szFile) {
     return false;
 }
 
-// Only a regular file is read: a directory is no source, and a FIFO would hold the run. Empty,
-// or why szFile is none.
-std::string WhyNotRegular(const char* szFile) {
-    struct stat st;
-    if (dos::Stat(dos::OsPath(szFile), st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    return S_ISREG(st.st_mode) ? std::string() : "not a regular file";
-}
-
 // One output line for each line, in the source's charset. With line markers, a first line says
 // that the next one is the source's line 1, so the lines, kept one for one, are the source's
 // for the compiler.
@@ -168,7 +156,8 @@ std::string WhyNotRegular(const char* szFile) {
     if (Run.Opt.bLineMarkers && !Out.Put(LineMarker(Buf.szCppFile, szFile)))
         return Out.Close(false);
     const bool bWritten =
-        J2CLines(Run.Work, Run.Diag, Buf.Text, szFile, Run.KataDic, Run.HensuDic, Out.GetThreads(),
+        J2CLines(Run.Work, Out.GetReports(), Buf.Text, szFile, Run.KataDic, Run.HensuDic,
+                 Out.GetThreads(),
                  [&](int iLine, std::string_view sOutRec) { return Out.PutLine(iLine, sOutRec); });
     return Out.Close(bWritten);
 }
@@ -185,6 +174,9 @@ std::string WhyNotRegular(const char* szFile) {
     if (!HasExt(szFile.get(), ".JHP")) return 0;
     if (Run.Include.GetFullPath(szFullPath, szFile.get()) != 0) {
         Run.Diag.Report(M_NOTDEFINED, {szSourceFile, iLine}, {szFile.get()}, Reason(ENOENT));
+        // A prerequisite as named, as a compiler's -MG keeps it: a build goes on failing until
+        // the header is there.
+        Run.Files.NoteInput(szFile.get(), true);
         return -1;
     }
     return 1;
@@ -203,21 +195,19 @@ std::string WhyNotRegular(const char* szFile) {
     Buf.bHold = !bMain && Run.Opt.bIncludeNames;
     Buf.bOwned = !Buf.bHold || OwnsOutput(Run, Buf.szCppFile, szFile);
     const std::string* npBytes = Run.npFiles ? Run.npFiles->Find(szFile) : nullptr;
-    if (const std::string sWhy = npBytes ? std::string() : WhyNotRegular(szFile); !sWhy.empty()) {
-        Run.Diag.Report(M_OPENSOURCE, {szFile}, {}, sWhy);
-        return -1;
-    }
+    // Noted before it is read, so that a change while the run reads it shows at the run's end,
+    // and whether it can be read or not, so that a build tries again when it can.
+    Run.Files.NoteInput(szFile, HasExt(szFile, ".JHP"));
     const int iRead = ReadSource(Run, Buf.Text, szFile, npBytes);
     if (iRead < 0) return iRead;
-    Run.Files.NoteInput(szFile, HasExt(szFile, ".JHP"));
     static const int iThreads = WorkerThreads();
     Buf.TypeMarks = MarkLines(
         Buf.Text, iThreads, [](const char* szRec, std::string&) { return TypePassMayAct(szRec); });
     return iRead;
 }
 
-// After the passes that fill the dictionaries: "searching", then the output unless it is up
-// to date. SourceFile's result.
+// After the passes that fill the dictionaries: "searching", then the output pass. SourceFile's
+// result.
 [[gnu::noinline]] int FinishSource(RUN& Run, const SRCBUF& Buf, const char* szFile) {
     Run.Diag.Report(M_SEARCHING, {szFile});
     // A header's output is made from the records held in memory, whether or not the records
@@ -229,21 +219,17 @@ std::string WhyNotRegular(const char* szFile) {
         Run.HensuDic.Flush();
     }
     SettleBehind(Run, Buf.bMain, Buf.szCppFile);
-    // An output given back is made afresh.
-    if (!Run.npOutputs && Run.Files.IsNewerThanInputs(Buf.szCppFile)) {
-        Run.Diag.Report(M_NOUPDATE, {szFile});
-        return -1;
-    }
     // With a working file lost the dictionaries may lack names: no output rather than a wrong
     // one, and the previous output stays.
     if ((Run.Diag.GetFailures() & RF_WORKFILE) || !Buf.bOwned) return -1;
     return OutputPass(Run, Buf, szFile);
 }
 
-// The configuration file szName of the run's directory, noted as an input when it loads.
+// The configuration file szName of the run's directory, noted as an input before it loads.
 template <class LOAD> void LoadConfig(RUN& Run, const char* szName, LOAD Load) {
     const std::string sPath = Run.sCfgDir + szName;
-    if (Load(sPath.c_str()) == 0) Run.Files.NoteInput(sPath.c_str(), false);
+    Run.Files.NoteInput(sPath.c_str(), false);
+    Load(sPath.c_str());
 }
 
 } // namespace
@@ -265,7 +251,7 @@ int MainProc(RUN& Run, const char* szFile) {
     Run.iHensuConst = Run.HensuDic.GetEntrySum();
     SourceFile(Run, szFile);
     SettleBehind(Run, true, nullptr); // where the source's own output pass was not reached
-    Run.Outputs.PlaceHeldOutputs(Run.Diag, Run.npOutputs);
+    Run.Outputs.PlaceHeldOutputs(Run.Diag, Run.npOutputs, Run.Files);
     Run.Redo.Remove();
     ChackDic(Run.Rules, Run.WorkDir.GetPrefix().c_str(), Run.WorkDir.GetNames(), szFile,
              Run.KataDic, Run.HensuDic);
@@ -293,6 +279,7 @@ int IncludeLineProc(RUN& Run, const char* _szActive, const char* szSourceFile, i
     if (iFound != 1) return iFound;
     if (StackRoom() < NESTROOM) {
         Run.Diag.Report(M_NESTING, {szSourceFile, iLine}, {szFullPath.get()});
+        Run.Files.NoteInput(szFullPath.get(), true);
         return -1;
     }
     SourceFile(Run, szFullPath.get());

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,7 +22,10 @@
 namespace {
 
 const char szWorkName[] = "sovra-XXXXXX";
-constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// A build stopping its jobs, a closed terminal, and a reader of standard output gone
+// (sovra MAIN.JCP | head -1).
+constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr size_t NSIGNALS = sizeof SIGNALS / sizeof SIGNALS[0];
 
 } // namespace
 
@@ -29,7 +33,8 @@ constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 // before they are marked used, linked in under the lock and never freed.
 struct DIRSLOT {
     char szDir[PATHBUF]; // the directory made, with its final '/'
-    volatile int fdDir;  // the directory, open for the handler's removal; -1 while free
+    volatile int fdDir;  // the directory, open for the handler's removal; -1 while free, -2
+                         // while taken and not yet filled
     DIRSLOT* volatile npNext;
 };
 
@@ -40,7 +45,7 @@ struct DIRS {
     std::mutex m;
     DIRSLOT* volatile npFirst = nullptr;
     int iLive = 0;
-    struct sigaction OldActions[sizeof SIGNALS / sizeof SIGNALS[0]];
+    struct sigaction OldActions[NSIGNALS];
 };
 
 DIRS& Dirs() {
@@ -82,26 +87,28 @@ void OnSignal(int iSignal) {
     ::_exit(128 + iSignal);
 }
 
+// A signal ignored when the run began (nohup's SIGHUP) stays ignored.
 void Catch(DIRS& d) {
     struct sigaction sa = {};
     sa.sa_handler = OnSignal;
     sigfillset(&sa.sa_mask);
-    for (size_t i = 0; i < sizeof SIGNALS / sizeof SIGNALS[0]; ++i)
-        ::sigaction(SIGNALS[i], &sa, &d.OldActions[i]);
+    for (size_t i = 0; i < NSIGNALS; ++i) {
+        ::sigaction(SIGNALS[i], nullptr, &d.OldActions[i]);
+        if (d.OldActions[i].sa_handler != SIG_IGN) ::sigaction(SIGNALS[i], &sa, nullptr);
+    }
 }
 
 void Release(DIRS& d) {
-    for (size_t i = 0; i < sizeof SIGNALS / sizeof SIGNALS[0]; ++i)
+    for (size_t i = 0; i < NSIGNALS; ++i)
         ::sigaction(SIGNALS[i], &d.OldActions[i], nullptr);
 }
 
-// A free slot holding sDir (with its final '/') and fd, linked in; the handlers set for the
-// first directory of the process.
-DIRSLOT* TakeSlot(const std::string& sDir, int fd) {
+// A free slot, linked in, to be filled; the handlers set for the first slot of the process.
+DIRSLOT* TakeSlot() {
     DIRS& d = Dirs();
     std::lock_guard<std::mutex> Lock(d.m);
     DIRSLOT* np = d.npFirst;
-    while (np && np->fdDir >= 0)
+    while (np && np->fdDir != -1)
         np = np->npNext;
     if (!np) {
         np = new DIRSLOT();
@@ -109,8 +116,7 @@ DIRSLOT* TakeSlot(const std::string& sDir, int fd) {
         np->npNext = d.npFirst;
         d.npFirst = np;
     }
-    std::memcpy(np->szDir, sDir.c_str(), sDir.size() + 1);
-    np->fdDir = fd;
+    np->fdDir = -2; // taken, and not yet a directory to remove
     if (d.iLive++ == 0) Catch(d);
     return np;
 }
@@ -123,6 +129,25 @@ void GiveSlot(DIRSLOT& Slot) {
     Slot.fdDir = -1;
 }
 
+// The handled signals held back on this thread while a directory is made and entered in its
+// slot: one that comes meanwhile finds the directory there to remove.
+class HOLDSIGNALS {
+  public:
+    HOLDSIGNALS() {
+        sigset_t Set;
+        sigemptyset(&Set);
+        for (int iSignal : SIGNALS)
+            sigaddset(&Set, iSignal);
+        pthread_sigmask(SIG_BLOCK, &Set, &Before);
+    }
+    ~HOLDSIGNALS() { pthread_sigmask(SIG_SETMASK, &Before, nullptr); }
+    HOLDSIGNALS(const HOLDSIGNALS&) = delete;
+    HOLDSIGNALS& operator=(const HOLDSIGNALS&) = delete;
+
+  private:
+    sigset_t Before;
+};
+
 // TMP split into its directory part and its file-name part (the prefix of the names).
 void SplitTmp(const char* szTmp, std::string& sDir, std::string& sName) {
     char szDrive[DRIVEBUF] = {};
@@ -133,10 +158,14 @@ void SplitTmp(const char* szTmp, std::string& sDir, std::string& sName) {
 }
 
 // mkdtemp in sDir (which ends in '/' or is empty: the current directory): the directory made,
-// with its final '/', or empty.
+// with its final '/', or empty with errno.
 std::string MakeIn(const std::string& sDir) {
     std::string sTemplate = sDir + szWorkName;
-    if (sTemplate.size() + 1 >= PATHBUF || !::mkdtemp(sTemplate.data())) return std::string();
+    if (sTemplate.size() + 1 >= PATHBUF) {
+        errno = ENAMETOOLONG;
+        return std::string();
+    }
+    if (!::mkdtemp(sTemplate.data())) return std::string();
     return sTemplate + '/';
 }
 
@@ -149,27 +178,48 @@ std::string WithSlash(std::string s) {
 
 WORKDIR::WORKDIR() {
     const char* szTmp = dos::getenv("TMP");
-    // A TMP too long for any working file: each of them refuses it with its own message.
     if (szTmp && std::strlen(szTmp) >= static_cast<size_t>(PATHBUF)) {
-        sPrefix = szTmp;
+        sPlace = szTmp;
+        iErrno = ENAMETOOLONG;
         return;
     }
     std::string sDir, sName;
     if (szTmp) SplitTmp(szTmp, sDir, sName);
     const std::string sOsDir = sDir.empty() ? std::string() : WithSlash(dos::OsPath(sDir.c_str()));
+    const HOLDSIGNALS Hold;
+    npSlot = TakeSlot();
+    sPlace = sOsDir.empty() ? "./" : sOsDir;
     std::string sMade = MakeIn(sOsDir);
     // Without TMP, a tree that may not be written (a read-only source tree) still builds.
     for (const char* szFallback : {static_cast<const char*>(std::getenv("TMPDIR")), "/tmp"}) {
         if (!sMade.empty() || szTmp) break;
-        if (szFallback && *szFallback) sMade = MakeIn(WithSlash(szFallback));
+        if (!szFallback || !*szFallback) continue;
+        sPlace = WithSlash(szFallback);
+        sMade = MakeIn(sPlace);
     }
-    sPrefix = (sMade.empty() ? sOsDir + szWorkName + "/" : sMade) + sName;
-    if (sMade.empty()) return;
+    if (sMade.empty()) {
+        iErrno = errno;
+        GiveSlot(*npSlot);
+        npSlot = nullptr;
+        return;
+    }
+    sPrefix = sMade + sName;
     // The handler removes it by its absolute name: a run may have a current directory of its own.
     char* szReal = ::realpath(sMade.c_str(), nullptr);
     const std::string sAbsolute = szReal ? std::string(szReal) + "/" : sMade;
     std::free(szReal);
-    npSlot = TakeSlot(sAbsolute, ::open(sMade.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int fd = ::open(sMade.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || sAbsolute.size() >= sizeof npSlot->szDir) {
+        iErrno = fd < 0 ? errno : ENAMETOOLONG;
+        if (fd >= 0) ::close(fd);
+        ::rmdir(sMade.c_str());
+        GiveSlot(*npSlot);
+        npSlot = nullptr;
+        sPrefix.clear();
+        return;
+    }
+    std::memcpy(npSlot->szDir, sAbsolute.c_str(), sAbsolute.size() + 1);
+    npSlot->fdDir = fd;
 }
 
 WORKDIR::~WORKDIR() {

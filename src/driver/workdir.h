@@ -11,10 +11,12 @@
 
 class WORKDIR {
   public:
-    // Makes the directory: in TMP's directory part; without TMP in the current directory, or
-    // where that can't be written in $TMPDIR, else /tmp. While any WORKDIR of the process
-    // lives, a SIGINT, SIGTERM or SIGHUP removes every one of them and the temporary outputs,
-    // and ends the process with status 128 + the signal.
+    // Makes the directory with mkdtemp: in TMP's directory part; without TMP in the current
+    // directory, or where that can't be written in $TMPDIR, else /tmp. Nowhere else: where it
+    // can't be made, IsMade says so and the run does not begin. While any WORKDIR of the process
+    // lives, a SIGINT, SIGTERM, SIGHUP or SIGPIPE removes every one of them and the temporary
+    // outputs, and ends the process with status 128 + the signal; the handlers are set before
+    // the directory is made, and a signal ignored when the first run began stays ignored.
     WORKDIR();
     // Removes the directory and whatever is still in it.
     ~WORKDIR();
@@ -22,11 +24,12 @@ class WORKDIR {
     WORKDIR& operator=(const WORKDIR&) = delete;
 
     bool IsMade() const { return npSlot != nullptr; }
+    // Where the directory was to be made (the last place tried, with its final '/'), and the
+    // system's reason why it could not be, for a directory not made.
+    const std::string& GetPlace() const { return sPlace; }
+    int GetErrno() const { return iErrno; }
     // The prefix of every working file's name: the directory made, followed by the file-name
-    // part of TMP ("/x/pre" gives "/x/sovra-abc123/pre"). Where the directory could not be
-    // made, the place it was to have, in which nothing can be opened, so that each working file
-    // reports itself as it would in a TMP that does not exist; TMP itself where it is too long
-    // for any working file, which each of them refuses.
+    // part of TMP ("/x/pre" gives "/x/sovra-abc123/pre").
     const std::string& GetPrefix() const { return sPrefix; }
     // The run's tmpnam names, and a new working file's path: the prefix and the next name.
     dos::TMPNAMES& GetNames() { return Names; }
@@ -34,6 +37,8 @@ class WORKDIR {
 
   private:
     struct DIRSLOT* npSlot = nullptr;
+    std::string sPlace;
+    int iErrno = 0;
     std::string sPrefix;
     dos::TMPNAMES Names;
 };

@@ -693,21 +693,27 @@ int WriteWhole(const char* szPath, const std::string& sText) {
     return CommitTemp(fp, szPath);
 }
 
-int OpenRead(const char* szPath, struct stat& st) {
-    const int fd = ::open(OsPath(szPath).c_str(), O_RDONLY | O_CLOEXEC);
+int OpenRead(const char* szPath, struct stat& st, bool bAnyKind) {
+    const int fd = ::open(OsPath(szPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int iErrno = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        errno = iErrno;
-        return -1;
-    }
-    return fd;
+    int iErrno = 0;
+    if (::fstat(fd, &st) != 0)
+        iErrno = errno;
+    else if (S_ISDIR(st.st_mode))
+        iErrno = EISDIR;
+    else if (!S_ISREG(st.st_mode) && !bAnyKind)
+        iErrno = ENOTREGULAR;
+    else if (!S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0) // a pipe is waited for
+        iErrno = errno;
+    if (iErrno == 0) return fd;
+    ::close(fd);
+    errno = iErrno;
+    return -1;
 }
 
-bool ReadWhole(const char* szPath, std::string& sText) {
+bool ReadWhole(const char* szPath, std::string& sText, bool bAnyKind) {
     struct stat st;
-    const int fd = OpenRead(szPath, st);
+    const int fd = OpenRead(szPath, st, bAnyKind);
     if (fd < 0) return false;
     // A regular file is read straight into place and taken as it stood at the fstat, without a
     // last read to see its end; a pipe or device is read until it says it has ended.
@@ -727,6 +733,13 @@ bool ReadWhole(const char* szPath, std::string& sText) {
     ::close(fd);
     errno = iErrno;
     return r >= 0;
+}
+
+int DateFile(const std::string& sPath, const timespec& tMtime) {
+    const timespec Times[2] = {{0, UTIME_OMIT}, tMtime};
+    const int iResult = ::utimensat(AT_FDCWD, sPath.c_str(), Times, 0);
+    NoteWritten(sPath);
+    return iResult;
 }
 
 int fclose(FILE* fp) {

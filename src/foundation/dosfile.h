@@ -94,11 +94,19 @@ std::string NewTarget(const char* szPath);
 bool MakeNewText(const std::string& sTarget, std::string_view sText);
 // sText as the whole content of szPath, in binary mode through OpenTemp and CommitTemp; 0 or -1.
 int WriteWhole(const char* szPath, const std::string& sText);
-// szPath (through OsPath) opened for reading, and what fstat says of it in st: the descriptor,
-// or -1 with errno set (a directory can't be read: EISDIR).
-int OpenRead(const char* szPath, struct stat& st);
-// The whole file szPath (through OsPath) into sText, appended; false with errno set (a directory
-// can't be read: EISDIR).
-bool ReadWhole(const char* szPath, std::string& sText);
+// Not one of the system's errno values: a file that is not a regular file (a FIFO, a socket,
+// a device), which the program does not read as a text of its own.
+constexpr int ENOTREGULAR = 4096;
+// szPath (through OsPath) opened for reading without waiting (a FIFO without a writer would
+// hold the run), and what fstat says of it in st: the descriptor, or -1 with errno set (a
+// directory can't be read: EISDIR; any other kind of file ENOTREGULAR, unless bAnyKind, for a
+// file that may be a pipe).
+int OpenRead(const char* szPath, struct stat& st, bool bAnyKind = false);
+// The whole file szPath (through OsPath) into sText, appended, as OpenRead opens it; false with
+// errno set.
+bool ReadWhole(const char* szPath, std::string& sText, bool bAnyKind = false);
+// Sets the modification time of sPath, through a symbolic link as the build tools read it, to
+// tMtime (UTIME_NOW: now), the access time kept; 0, or -1 with errno.
+int DateFile(const std::string& sPath, const timespec& tMtime);
 
 } // namespace dos

@@ -121,8 +121,9 @@ int SRCTEXT::SendFileName(const char* _szFile, charconv::CHARSET* npCharset) {
         Room(2 * static_cast<size_t>(st.st_size) + 2);
         iStart.reserve(static_cast<size_t>(st.st_size) / 16 + 2);
     }
-    // A regular file ends where fstat said, without a last read to see it.
-    const off_t iSize = S_ISREG(st.st_mode) && st.st_size > 0 ? st.st_size : -1;
+    // The file (a regular one) ends where fstat said, without a last read to see it; one that
+    // says it is empty (as those of /proc do) is read until it ends.
+    const off_t iSize = st.st_size > 0 ? st.st_size : -1;
     off_t iGot = 0;
     ssize_t n = 0;
     const std::unique_ptr<char[]> szChunk(new char[CHUNK]);

@@ -121,11 +121,18 @@ void AddNames(JC_DIC& Dic, int iConst, Name::Kind eConst, Name::Kind eDeclared,
 // The run over the source, its outputs and names into Res; MainProc's result.
 int RunSource(const RUNOPT& Opt, const std::string& sCfgDir, const MEMFILES& Files, DIAG& Diag,
               const Options& o, Result& Res) {
+    // Where its working files can't be, the run does not begin, and writes nothing.
+    WORKDIR WorkDir;
+    if (!WorkDir.IsMade()) {
+        Diag.Report(M_WORKDIR, {WorkDir.GetPlace().c_str()}, {}, Reason(WorkDir.GetErrno()));
+        return 0;
+    }
     std::vector<MEMOUTPUT> Outputs;
-    RUN Run(Opt, sCfgDir, Diag, Files.Empty() ? nullptr : &Files,
+    RUN Run(Opt, sCfgDir, Diag, WorkDir, Files.Empty() ? nullptr : &Files,
             o.write_files ? nullptr : &Outputs);
     if (MainProc(Run, Opt.Sources[0]) != 0) return -1;
     if (Opt.szDepFile) WriteDepFile(Run.Files, Diag, Opt.szDepFile, Opt.szDepTarget);
+    if (o.write_files) Run.Files.DateOutputs(Diag.GetFailures() != 0);
     for (MEMOUTPUT& Out : Outputs)
         Res.outputs.push_back(
             {std::move(Out.sSource), std::move(Out.sName), std::move(Out.sBytes)});

@@ -99,6 +99,7 @@ void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText,
 }
 
 std::string Reason(int iErrno) {
+    if (iErrno == dos::ENOTREGULAR) return "not a regular file";
     return iErrno ? std::strerror(iErrno) : std::string();
 }
 

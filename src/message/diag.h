@@ -53,7 +53,8 @@ void FormatGnu(const MSGREC& Rec, std::string& sOut);
 // messages seldom allocates.
 void FormatMessage(const MSGREC& Rec, bool bUtf8, bool bGnu, std::string& sText, std::string& sGnu,
                    std::string& sWork);
-// The system's reason for errno iErrno (strerror), or empty for 0.
+// The system's reason for errno iErrno (strerror; dos::ENOTREGULAR: "not a regular file"), or
+// empty for 0.
 std::string Reason(int iErrno);
 
 // The fixed part of a message kept: its texts stand one after the other in a string beside it,

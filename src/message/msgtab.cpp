@@ -62,6 +62,9 @@ constexpr MSGDEF kMessages[] = {
     {M_NOROUNDTRIP, "no-round-trip", MK_ERROR,
      "%f(%l):%1 text that would not be written back as read\n",
      "%1 text that would not be written back as read", RF_READ},
+    // %f the place, with its final '/'.
+    {M_WORKDIR, "working-directory", MK_ERROR, "Work Directory Make Err %f%r\n",
+     "no working directory can be made here%r", RF_WORKFILE},
     {M_INCPATHOPEN, "include-path-file", MK_ERROR, kIncPathOpen, "working file cannot be opened%r",
      RF_WORKFILE},
     {M_INCPATHLONG, "include-path-file-too-long", MK_ERROR, kIncPathOpen,

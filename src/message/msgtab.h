@@ -44,6 +44,7 @@ enum MSGID : unsigned char {
     M_INVALIDTEXT,
     M_GAIJIFULL,
     M_NOROUNDTRIP,
+    M_WORKDIR,
     M_INCPATHOPEN,
     M_INCPATHLONG,
     M_INCPATHCLOSE,

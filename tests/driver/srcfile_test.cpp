@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dictionary/dic.h"
+#include "driver/outwrite.h"
 #include "driver/run.h"
 #include "driver/runfiles.h"
 #include "foundation/buflen.h"
@@ -71,7 +72,9 @@ class DriverTest : public ::testing::Test {
     // A run of its own, its type dictionary holding 整数 when bKata.
     void NewRun(bool bKata) {
         npRun.reset();
-        npRun = std::make_unique<RUN>(Opt, dir.Path() + "/", Msg.Diag);
+        npWorkDir.reset();
+        npWorkDir = std::make_unique<WORKDIR>();
+        npRun = std::make_unique<RUN>(Opt, dir.Path() + "/", Msg.Diag, *npWorkDir);
         ASSERT_TRUE(testutil::LoadKugiri(dir, npRun->Rules.Kugiri));
         testutil::WriteFile(dir / "KATA.CFG", Dos(kSeisu + ",int\n"));
         if (bKata) {
@@ -81,11 +84,14 @@ class DriverTest : public ::testing::Test {
 
     // SourceFile on szFile with its messages.
     // Each call is a run of its own, as far as what it read goes.
-    int Run(const char* szFile, std::string& sOut) {
+    // bHeader: the file is a header of the run, as the source's type pass reaches it.
+    int Run(const char* szFile, std::string& sOut, bool bHeader = false) {
         npRun->Files = RUNFILES();
+        if (bHeader) npRun->Files.NoteTarget("MAIN.CPP");
         npRun->Memo.Forget();
         testutil::Capture out(Msg);
         const int iResult = SourceFile(*npRun, szFile);
+        if (bHeader) SettleBehind(*npRun, true, nullptr); // as the run's end does
         sOut = out.Stop();
         return iResult;
     }
@@ -107,6 +113,7 @@ class DriverTest : public ::testing::Test {
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
     RUNOPT Opt;
     testutil::Messages Msg;
+    std::unique_ptr<WORKDIR> npWorkDir;
     std::unique_ptr<RUN> npRun;
 };
 
@@ -137,40 +144,56 @@ TEST_F(DriverTest, PassesFillTheDictionariesAndTheOutputPassTranslates) {
     EXPECT_FALSE(testutil::Exists(RedoDBName())); // the main source is never recorded
 }
 
-TEST_F(DriverTest, OutputIsLeftAloneOnlyWhenStrictlyNewerToTheNanosecond) {
-    const std::string sSrc = dir / "MAIN.JCP";
-    const std::string sCpp = dir / "MAIN.CPP";
+// An output is kept only when it holds what the pass makes, whatever the times say; a kept
+// header's output is brought forward when its source is not older (a tie may hold either state
+// of it), or back from the future, so that make sees what the program sees.
+TEST_F(DriverTest, AnOutputIsKeptOnlyWhenItHoldsTheTranslation) {
+    const std::string sSrc = dir / "UTIL.JHP";
+    const std::string sOut = dir / "UTIL.HPP";
     const time_t t = 1700000000;
     const long n = 500000000;
+    const time_t tFuture = time(nullptr) + 86400;
     struct Case {
         const char* szName;
-        bool bCppExists;
-        time_t tSrc;
-        long iSrcNsec;
-        bool bWritten;
+        const char* szOld; // null: no output
+        time_t tOut;
+        long iOutNsec;
+        bool bKept;
+        bool bDated; // its time brought to now
     } cases[] = {
-        {"no output", false, t, n, true},
-        {"source a nanosecond newer", true, t, n + 1, true},
-        {"same time: either state of the source", true, t, n, true},
-        {"source newer within two seconds", true, t + 1, n, true},
-        {"output a nanosecond newer", true, t, n - 1, false},
-        {"output newer", true, t - 2, n, false},
-        {"output a day newer", true, t - 86400, n, false},
+        {"no output", nullptr, 0, 0, false, false},
+        {"other bytes, output newer", "old\r\n", t + 86400, n, false, false},
+        {"other bytes, output older", "old\r\n", t - 86400, n, false, false},
+        {"the line end differs", "x = 1;\n", t + 86400, n, false, false},
+        {"same bytes, output a nanosecond newer", "x = 1;\r\n", t, n + 1, true, false},
+        {"same bytes, same time", "x = 1;\r\n", t, n, true, true},
+        {"same bytes, output older", "x = 1;\r\n", t - 2, n, true, true},
+        {"same bytes, output in the future", "x = 1;\r\n", tFuture, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
         testutil::WriteFile(sSrc, "x = 1;\r\n");
-        std::remove(sCpp.c_str());
-        if (c.bCppExists) {
-            testutil::WriteFile(sCpp, "old\r\n");
-            SetMtime(sCpp, t, n);
+        std::remove(sOut.c_str());
+        if (c.szOld) {
+            testutil::WriteFile(sOut, c.szOld);
+            SetMtime(sOut, c.tOut, c.iOutNsec);
         }
-        SetMtime(sSrc, c.tSrc, c.iSrcNsec);
-        std::string sOut;
-        EXPECT_EQ(Run("MAIN.JCP", sOut), c.bWritten ? 0 : -1);
-        EXPECT_EQ(sOut, c.bWritten ? "searching MAIN.JCP\n"
-                                   : "searching MAIN.JCP\nNo update [MAIN.JCP]\n");
-        EXPECT_EQ(testutil::ReadFile(sCpp), c.bWritten ? "x = 1;\r\n" : "old\r\n");
+        SetMtime(sSrc, t, n);
+        std::string sMsg;
+        const time_t tBefore = time(nullptr);
+        EXPECT_EQ(Run("UTIL.JHP", sMsg, true), c.bKept ? -1 : 0);
+        EXPECT_EQ(sMsg, c.bKept ? "searching UTIL.JHP\nNo update [UTIL.JHP]\n"
+                                : "searching UTIL.JHP\n");
+        EXPECT_EQ(testutil::ReadFile(sOut), "x = 1;\r\n");
+        struct stat st;
+        ASSERT_EQ(stat(sOut.c_str(), &st), 0);
+        if (c.bDated || !c.bKept) {
+            EXPECT_GE(st.st_mtim.tv_sec, tBefore);
+            EXPECT_LE(st.st_mtim.tv_sec, time(nullptr));
+        } else {
+            EXPECT_EQ(st.st_mtim.tv_sec, c.tOut);
+            EXPECT_EQ(st.st_mtim.tv_nsec, c.iOutNsec);
+        }
     }
 }
 

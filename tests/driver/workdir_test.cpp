@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <dirent.h>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -82,12 +85,57 @@ TEST(WorkDir, RunsAtOnceHaveADirectoryEach) {
     EXPECT_TRUE(Entries(".").empty());
 }
 
-TEST(WorkDir, WhereItCanNotBeMadeThePrefixOpensNothing) {
+// Where the directory can't be made there is no other place and no name to fall back on: the
+// place and the reason are told, and no working file can be named.
+TEST(WorkDir, WhereItCanNotBeMadeThePlaceAndTheReasonAreKnown) {
     TempDir tmp;
-    EnvVar env("TMP", "none/pre");
-    WORKDIR WorkDir;
-    EXPECT_FALSE(WorkDir.IsMade());
-    EXPECT_EQ(WorkDir.GetPrefix(), "none/sovra-XXXXXX/pre");
+    struct Case {
+        const char* szTmp;
+        const char* szPlace;
+        int iErrno;
+    } cases[] = {
+        {"none/pre", "none/", ENOENT},
+        {"A.JCP/", "A.JCP/", ENOTDIR},
+    };
+    std::ofstream("A.JCP") << "x";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szTmp);
+        EnvVar env("TMP", c.szTmp);
+        WORKDIR WorkDir;
+        EXPECT_FALSE(WorkDir.IsMade());
+        EXPECT_EQ(WorkDir.GetPlace(), c.szPlace);
+        EXPECT_EQ(WorkDir.GetErrno(), c.iErrno);
+        EXPECT_EQ(WorkDir.GetPrefix(), "");
+    }
+    EXPECT_EQ(Entries("."), std::vector<std::string>{"A.JCP"});
+}
+
+// While a directory lives its signals are handled, but one that was ignored stays ignored (a
+// run under nohup keeps running when the terminal goes); each is as it was afterwards.
+TEST(WorkDir, SignalsHandledWhileItLivesAndIgnoredOnesStayIgnored) {
+    TempDir tmp;
+    EnvVar env("TMP", nullptr);
+    struct sigaction Ignore = {}, Before = {};
+    Ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGHUP, &Ignore, &Before), 0);
+    const auto Handler = [](int iSignal) {
+        struct sigaction sa;
+        sigaction(iSignal, nullptr, &sa);
+        return sa.sa_handler;
+    };
+    {
+        WORKDIR WorkDir;
+        ASSERT_TRUE(WorkDir.IsMade());
+        EXPECT_EQ(Handler(SIGHUP), SIG_IGN);
+        for (int iSignal : {SIGINT, SIGTERM, SIGPIPE}) {
+            EXPECT_NE(Handler(iSignal), SIG_DFL) << iSignal;
+            EXPECT_NE(Handler(iSignal), SIG_IGN) << iSignal;
+        }
+    }
+    EXPECT_EQ(Handler(SIGHUP), SIG_IGN);
+    for (int iSignal : {SIGINT, SIGTERM, SIGPIPE})
+        EXPECT_EQ(Handler(iSignal), SIG_DFL) << iSignal;
+    sigaction(SIGHUP, &Before, nullptr);
 }
 
 } // namespace
