@@ -19,8 +19,11 @@ file(WRITE "${DEPFILE}" "${text}")
 if(LINE_MARKERS)
   # sed replaces the line alone: file(READ) would drop the outputs' CRs.
   find_program(SOVRA_SED sed REQUIRED)
-  file(GLOB_RECURSE outputs "${OUTPUT_DIR}/*.CPP" "${OUTPUT_DIR}/*.hpp" "${OUTPUT_DIR}/*.HPP")
-  foreach(output IN LISTS outputs)
+  # The source's output last: it stays the newest, as the depfile names the headers' outputs
+  # among its prerequisites.
+  file(GLOB_RECURSE headers "${OUTPUT_DIR}/*.hpp" "${OUTPUT_DIR}/*.HPP")
+  file(GLOB_RECURSE sources "${OUTPUT_DIR}/*.CPP")
+  foreach(output IN LISTS headers sources)
     file(READ "${output}" first LIMIT 4096)
     string(REGEX REPLACE "\n.*" "" first "${first}")
     # An output that sovra left up to date has its absolute path already.

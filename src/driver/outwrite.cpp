@@ -222,7 +222,8 @@ int OUTFILE::Keep() {
         Run.Files.NoteTargetKept();
         return -1;
     }
-    if (!Run.Files.IsUpToDate(szCppFile, false)) dos::DateFile(dos::OsPath(szCppFile), {0, UTIME_NOW});
+    if (!Run.Files.IsUpToDate(szCppFile, false))
+        dos::DateFile(dos::OsPath(szCppFile), {0, UTIME_NOW});
     Run.Files.NoteHeaderOutput(szCppFile);
     return -1;
 }
@@ -233,17 +234,25 @@ int OUTFILE::CloseCompared() {
     std::string sBytes;
     const bool bMade = InCharset(Run, Held, szCppFile, Text, sOut, sBytes) == 0;
     if (bMade && sBytes == sOld) return Keep();
-    Held.SendTo(Run.Diag);
-    if (!bMade) return -1;
+    if (!bMade) {
+        Held.SendTo(Run.Diag);
+        return -1;
+    }
+    // The file is there before the reports go, which may wait for a reader: a run stopped
+    // meanwhile removes it, as one stopped in any output pass does.
     Sys100 = dos::OpenTemp(szCppFile, "wb");
-    if (!Sys100) return Nandeka(Run.Diag, szCppFile);
+    const int iErrno = errno;
+    Held.SendTo(Run.Diag);
+    if (!Sys100) {
+        errno = iErrno;
+        return Nandeka(Run.Diag, szCppFile);
+    }
     return PutBytes(sBytes);
 }
 
 // The output's bytes to its temporary file, which is then put in place or held.
 int OUTFILE::PutBytes(const std::string& sBytes) {
-    if (std::fwrite(sBytes.data(), 1, sBytes.size(), Sys100) != sBytes.size())
-        return WriteFailed();
+    if (std::fwrite(sBytes.data(), 1, sBytes.size(), Sys100) != sBytes.size()) return WriteFailed();
     return Place();
 }
 

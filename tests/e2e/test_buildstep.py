@@ -7,6 +7,7 @@ import resource
 import shutil
 import signal
 import subprocess
+import time
 import unittest
 
 import e2e
@@ -39,38 +40,42 @@ MAIN = '#include "UTIL.JHP"\n値 = 1;\n'
 
 
 class UpToDate(unittest.TestCase):
-    def test_rewritten_unless_newer_than_every_input(self):
-        """Source, header and configuration, each moved against the output it goes into."""
+    def test_kept_when_it_holds_the_translation_whatever_the_times(self):
+        """Source, header and configuration, each moved against the output it goes into: an
+        output of other bytes is rewritten, one of the same bytes kept, and dated after every
+        input, as make reads the times."""
         with e2e.Case() as c:
             c.write("UTIL.JHP", UTIL)
             c.write("MAIN.JCP", MAIN)
             r = c.run("MAIN.JCP")
             self.assertEqual((r.rc, r.out), (0, out("searching UTIL.JHP", "searching MAIN.JCP")))
             cpp = c.path("MAIN.CPP")
+            good = c.read("MAIN.CPP")
             kata = os.path.join(c.exe_dir, "JP_KATA.CFG")
-            cases = (
-                # (file moved, its time against MAIN.CPP's in ns, MAIN.CPP rewritten)
-                ("MAIN.JCP", -1, False),
-                ("MAIN.JCP", 0, True),  # a tie: the source may have changed after the write
-                ("MAIN.JCP", 300_000_000, True),  # an edit 0.3 s later, same DOS time stamp
-                ("UTIL.JHP", 1, True),
-                (kata, 1, True),
-                (kata, -1, False),
-            )
-            for moved, delta, rewritten in cases:
-                with self.subTest(moved=os.path.basename(moved), delta=delta):
-                    for name in ("MAIN.JCP", "UTIL.JHP"):
-                        set_mtime_ns(c.path(name), mtime_ns(cpp) - 10**9)
-                    set_mtime_ns(kata, mtime_ns(cpp) - 10**9)
-                    set_mtime_ns(c.path(moved), mtime_ns(cpp) + delta)
-                    with open(cpp, "wb") as f:
-                        f.write(b"old\r\n")
-                    set_mtime_ns(cpp, os.stat(c.path(moved)).st_mtime_ns - delta)
-                    r = c.run("MAIN.JCP")
-                    self.assertEqual(r.rc, 0)
-                    self.assertEqual(r.out.endswith(b"No update [MAIN.JCP]\n"), not rewritten,
-                                     r.out)
-                    self.assertEqual(c.read("MAIN.CPP") != b"old\r\n", rewritten)
+            inputs = [c.path("MAIN.JCP"), c.path("UTIL.JHP")] + [
+                os.path.join(c.exe_dir, n) for n in e2e.CONFIG_FILES]
+            for moved, delta in (("MAIN.JCP", -1), ("MAIN.JCP", 0), ("MAIN.JCP", 300_000_000),
+                                 ("UTIL.JHP", 1), (kata, 1), (kata, -1)):
+                for content in (b"old\r\n", good):
+                    kept = content == good
+                    with self.subTest(moved=os.path.basename(moved), delta=delta, kept=kept):
+                        with open(cpp, "wb") as f:
+                            f.write(content)
+                        # All in the past, the header's output as old as the source's.
+                        before = time.time_ns() - 10 * 10**9
+                        for path in inputs:
+                            set_mtime_ns(path, before - 10**9)
+                        set_mtime_ns(c.path(moved), before + delta)
+                        for name in ("MAIN.CPP", "UTIL.HPP"):
+                            set_mtime_ns(c.path(name), before)
+                        r = c.run("MAIN.JCP")
+                        self.assertEqual(r.rc, 0)
+                        self.assertEqual(r.out.endswith(b"No update [MAIN.JCP]\n"), kept, r.out)
+                        self.assertEqual(c.read("MAIN.CPP"), good)
+                        after = mtime_ns(cpp)
+                        self.assertGreater(after, os.stat(c.path(moved)).st_mtime_ns)
+                        if kept and delta < 0:
+                            self.assertEqual(after, before, "a time that is right stays")
 
     def test_a_header_edit_reaches_its_includer(self):
         with e2e.Case() as c:
@@ -127,8 +132,8 @@ class Failures(unittest.TestCase):
         c.write("MAIN.JCP", MAIN)
         self.assertEqual(c.run("MAIN.JCP").rc, 0)
         # Outputs that are stale, so that a run would rewrite them.
-        for name in ("MAIN.JCP", "UTIL.JHP"):
-            c.touch(name, 10)
+        for name in ("MAIN.CPP", "UTIL.HPP"):
+            c.write(name, "// stale\n")
         return {n: c.read(n) for n in ("MAIN.CPP", "UTIL.HPP")}
 
     def assert_outputs(self, c, outputs):
@@ -139,10 +144,10 @@ class Failures(unittest.TestCase):
     def test_working_files_that_can_not_be_written_leave_every_output_as_it_was(self):
         with e2e.Case() as c:
             outputs = self.previous_outputs(c)
-            r = c.run("MAIN.JCP", env={"TMP": os.path.join(c.tmp, "none") + "/"})
-            self.assertEqual(r.rc, 1)
-            self.assertIn(b"Dic File Open Err 1 ", r.out)
-            self.assertIn(b"Include Path File Open Err ", r.out)
+            none = os.path.join(c.tmp, "none") + "/"
+            r = c.run("MAIN.JCP", env={"TMP": none})
+            self.assertEqual((r.rc, r.out),
+                             (1, out("Work Directory Make Err %s: No such file or directory" % none)))
             self.assert_outputs(c, outputs)
 
     def test_a_full_tmp_leaves_every_output_as_it_was(self):
@@ -233,13 +238,10 @@ class Permissions(unittest.TestCase):
              [gnu_read % "UTIL.JHP", "MAIN.JCP:2: warning: undefined symbol '値'"], ("UTIL.HPP",)),
             ("MAIN.CPP", 0o444, ["searching UTIL.JHP", "searching MAIN.JCP", NANDEKA + "MAIN.CPP"],
              [gnu_written % "MAIN.CPP"], ("MAIN.CPP",)),
-            # The working files report the place their directory was to have, and on standard
-            # error why they could not be opened there.
-            ("TMP", 0o555, ["Dic File Open Err 1 {w}TMP1.$$$", "Dic File Open Err 1 {w}TMP2.$$$",
-                            "Include Path File Open Err {w}TMP3.$$$",
-                            "Dic File Open Err 4 {w}TMP1.$$$", "Dic File Open Err 4 {w}TMP2.$$$",
-                            "Dic File Open Err 3 {w}TMP1.$$$", "Dic File Open Err 3 {w}TMP1.$$$",
-                            "searching MAIN.JCP"], None, ("MAIN.CPP", "UTIL.HPP")),
+            # No run begins without its working directory.
+            ("TMP", 0o555, ["Work Directory Make Err {t}/: Permission denied"],
+             ["{t}/: error: no working directory can be made here: Permission denied"],
+             ("MAIN.CPP", "UTIL.HPP")),
             # An output is replaced through a new file beside it.
             (".", 0o555, ["searching UTIL.JHP", NANDEKA + "UTIL.HPP", "searching MAIN.JCP",
                           NANDEKA + "MAIN.CPP"],
@@ -253,8 +255,8 @@ class Permissions(unittest.TestCase):
                 c.write("MAIN.JCP", MAIN)
                 # The previous outputs are the user's, and stale.
                 self.assertEqual(c.run("MAIN.JCP", preexec_fn=as_user).rc, 0)
-                for source in ("MAIN.JCP", "UTIL.JHP"):
-                    c.touch(source, 10)
+                for output in ("MAIN.CPP", "UTIL.HPP"):
+                    c.write(output, "// stale\n")
                 before = {n: c.read(n) for n in ("MAIN.CPP", "UTIL.HPP")}
                 path = c.tmp if name == "TMP" else c.path(name)
                 os.chmod(path, mode)
@@ -263,10 +265,9 @@ class Permissions(unittest.TestCase):
                               stderr_ok=True)
                 finally:
                     os.chmod(path, 0o777 if os.path.isdir(path) else 0o644)
-                work = c.tmp + "/sovra-XXXXXX/"
-                self.assertEqual((r.rc, r.out), (1, out(*(m.format(w=work) for m in messages))))
-                if gnu is not None:
-                    self.assertEqual(r.err.decode("cp932"), "".join(g + "\n" for g in gnu))
+                self.assertEqual((r.rc, r.out), (1, out(*(m.format(t=c.tmp) for m in messages))))
+                self.assertEqual(r.err.decode("cp932"),
+                                 "".join(g.format(t=c.tmp) + "\n" for g in gnu))
                 for n in kept:
                     self.assertEqual(c.read(n), before[n], n)
                 self.assertEqual(sorted(os.listdir(c.src)),
@@ -274,10 +275,6 @@ class Permissions(unittest.TestCase):
                 self.assertEqual(c.tmp_files(), [])
 
 
-    # A fault of the program: the working directory can't be made in a TMP the user may not
-    # write, and standard error gives only the reason why each working file then could not be
-    # opened in it, "No such file or directory", while TMP is there.
-    @unittest.expectedFailure
     def test_an_unwritable_tmp_is_told_why(self):
         with e2e.Case() as c:
             c.open_to_others()
@@ -288,8 +285,11 @@ class Permissions(unittest.TestCase):
                           stderr_ok=True)
             finally:
                 os.chmod(c.tmp, 0o777)
-            self.assertEqual(r.rc, 1)
-            self.assertIn(b"Permission denied", r.err)
+            self.assertEqual((r.rc, r.out),
+                             (1, out("Work Directory Make Err %s/: Permission denied" % c.tmp)))
+            self.assertEqual(r.err, ("%s/: error: no working directory can be made here: "
+                                     "Permission denied\n" % c.tmp).encode())
+            self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])
 
 
 class HeaderOutputs(unittest.TestCase):
@@ -322,16 +322,17 @@ class HeaderOutputs(unittest.TestCase):
             for i in range(100):
                 c.write("H%d.JHP" % i, "// %d\n" % i)
             # Two headers whose outputs are one file where names are looked up ignoring case:
-            # the second is taken as up to date, as its output is the first one's.
+            # the second replaces the first one's, as its last write would where the file
+            # system ignores case.
             c.write("ONE.JHP", "// upper\n")
             c.write("one.jhp", "// lower\n")
             c.write("MAIN.JCP", includes + '#include "ONE.JHP"\n#include "one.jhp"\n')
             r = c.run("MAIN.JCP")
             self.assertEqual(r.rc, 0)
             self.assertTrue(r.out.endswith(e2e.out(
-                "searching ONE.JHP\nsearching one.jhp\nNo update [one.jhp]\nbe carefull\n"
-                "searching MAIN.JCP\n")), r.out[-200:])
-            self.assertEqual(c.read("ONE.HPP"), e2e.sjis("// upper\n"))
+                "searching ONE.JHP\nsearching one.jhp\nbe carefull\nsearching MAIN.JCP\n")),
+                r.out[-200:])
+            self.assertEqual(c.read("ONE.HPP"), e2e.sjis("// lower\n"))
             self.assertFalse(c.exists("one.HPP"))
             main = mtime_ns(c.path("MAIN.CPP"))
             for i in range(100):

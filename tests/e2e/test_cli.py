@@ -72,13 +72,17 @@ class DepFile(unittest.TestCase):
             self.assertEqual(r.rc, 0, r.out)
             # As the run named them: relative where the source was given relative; the
             # configuration where the run found it, beside the binary.
+            # The headers' outputs too, each also an empty target, so that one deleted makes
+            # the run again.
             exe = os.path.realpath(c.exe_dir)
             a = "inc\\ dir/a.jhp"
             b = "inc\\ dir/b.jhp"
+            ha = "inc\\ dir/a.HPP"
+            hb = "inc\\ dir/b.HPP"
             expected = (
                 "MAIN.CPP: \\\n MAIN.JCP \\\n %s \\\n %s \\\n %s/JP_KATA.CFG \\\n"
-                " %s/KUGIRI.CFG \\\n %s/JP_HEN.CFG\n\n%s:\n\n%s:\n"
-                % (a, b, exe, exe, exe, a, b))
+                " %s/KUGIRI.CFG \\\n %s/JP_HEN.CFG \\\n %s \\\n %s\n\n%s:\n\n%s:\n\n%s:\n\n%s:\n"
+                % (a, b, exe, exe, exe, hb, ha, a, b, hb, ha))
             self.assertEqual(sorted_prereqs(c.read("out/MAIN.d").decode()),
                              sorted_prereqs(expected))
             self.assertEqual(sorted(os.listdir(c.path("out"))), ["MAIN.d"])
@@ -90,22 +94,27 @@ class DepFile(unittest.TestCase):
             c.write("inc/C.JHP", "")
             c.write("B.JHP", "")
             exe = os.path.realpath(c.exe_dir)
-            prerequisites = (" \\\n %s/JP_KATA.CFG \\\n %s/KUGIRI.CFG \\\n %s/JP_HEN.CFG \\\n"
-                             " MAIN.JCP \\\n inc/A.JHP \\\n inc/C.JHP \\\n B.JHP\n\n"
-                             "inc/A.JHP:\n\ninc/C.JHP:\n\nB.JHP:\n" % (exe, exe, exe))
+
+            def prerequisites(out):
+                outputs = [out + "inc/C.HPP", out + "inc/A.HPP", out + "B.HPP"]
+                return (" \\\n %s/JP_KATA.CFG \\\n %s/KUGIRI.CFG \\\n %s/JP_HEN.CFG \\\n"
+                        " MAIN.JCP \\\n inc/A.JHP \\\n inc/C.JHP \\\n B.JHP \\\n %s\n\n"
+                        "inc/A.JHP:\n\ninc/C.JHP:\n\nB.JHP:\n\n%s:\n"
+                        % (exe, exe, exe, " \\\n ".join(outputs), ":\n\n".join(outputs)))
             cases = (
-                # (arguments, the targets as the file names them)
-                (["--depfile-target", "gen/MAIN.o"], "gen/MAIN.o:"),
+                # (arguments, the targets as the file names them, where the outputs are)
+                (["--depfile-target", "gen/MAIN.o"], "gen/MAIN.o:", ""),
                 # Escaped as make reads it.
-                (["--depfile-target=a b$c#d"], "a\\ b$$c\\#d:"),
+                (["--depfile-target=a b$c#d"], "a\\ b$$c\\#d:", ""),
                 # The name map is a target too; the target stands for the outputs wherever.
-                (["--depfile-target", "T", "--name-map", "app.map", "-o", "out"], "T app.map:"),
+                (["--depfile-target", "T", "--name-map", "app.map", "-o", "out"], "T app.map:",
+                 "out/"),
             )
-            for args, targets in cases:
+            for args, targets, out in cases:
                 with self.subTest(args=args):
                     r = c.run("--depfile", "MAIN.d", *args, "MAIN.JCP")
                     self.assertEqual(r.rc, 0, r.out)
-                    self.assertEqual(c.read("MAIN.d").decode(), targets + prerequisites)
+                    self.assertEqual(c.read("MAIN.d").decode(), targets + prerequisites(out))
             os.remove(c.path("MAIN.d"))
             r = c.run("--depfile", "deps", "--depfile-target", "T", "MAIN.JCP", "B.JHP",
                       stderr_ok=True)

@@ -229,12 +229,10 @@ class Includes(unittest.TestCase):
 
 
 class UpToDate(unittest.TestCase):
-    def test_no_update_until_the_source_is_touched(self):
+    def test_no_update_while_the_outputs_hold_the_translation(self):
         with e2e.Case() as c:
             c.write("UTIL.JHP", "整数 値; // Value\n")
             c.write("MAIN.JCP", '#include "UTIL.JHP"\n値 = 1;\n')
-            for name in ("UTIL.JHP", "MAIN.JCP"):
-                c.touch(name, -100)
             r = c.run("MAIN.JCP")
             self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching UTIL.JHP", "searching MAIN.JCP"))
@@ -243,13 +241,13 @@ class UpToDate(unittest.TestCase):
             self.assertEqual(r.rc, 0)
             self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
                                         "searching MAIN.JCP", "No update [MAIN.JCP]"))
+            # An edit that keeps an old time stamp (cp -p, an archive) is an edit all the same.
             c.write("MAIN.JCP", '#include "UTIL.JHP"\n値 = 2;\n')
-            c.touch("MAIN.JCP", 100)
+            c.touch("MAIN.JCP", -100)
             r = c.run("MAIN.JCP")
             self.assertEqual(r.rc, 0)
-            # The header's output pass comes after the declarations above its include line:
-            # it is as old as the source that includes it.
-            self.assertEqual(r.out, out("searching UTIL.JHP", "searching MAIN.JCP"))
+            self.assertEqual(r.out, out("searching UTIL.JHP", "No update [UTIL.JHP]",
+                                        "searching MAIN.JCP"))
             self.assertEqual(c.read("MAIN.CPP"), e2e.sjis('#include "util.hpp"\nValue = 2;\n'))
 
     def test_an_output_that_can_not_be_created(self):

@@ -160,11 +160,11 @@ class Place(unittest.TestCase):
             r = c.run("MAIN.JCP", env={"TMP": c.tmp + "/pre"})
             self.assertEqual(r.rc, 0)
             self.assertEqual(c.tmp_files(), [])
-            # Where it can't be made, the working files report the place it was to have.
+            # Where it can't be made, the run says where and why, and does nothing more.
             r = c.run("MAIN.JCP", env={"TMP": c.path("none") + "/pre"})
-            self.assertEqual(r.rc, 1)
-            self.assertIn(("Dic File Open Err 1 %s/sovra-XXXXXX/preTMP1.$$$\n"
-                           % c.path("none")).encode(), r.out)
+            self.assertEqual((r.rc, r.out), (1, e2e.BANNER + e2e.out(
+                "Work Directory Make Err %s/: No such file or directory\n" % c.path("none"))))
+            self.assertEqual(sorted(os.listdir(c.src)), ["MAIN.CPP", "MAIN.JCP"])
 
     def test_without_tmp_a_read_only_current_directory_uses_tmpdir(self):
         with e2e.Case() as c:
