@@ -126,10 +126,23 @@ std::string LineMarker(const char* szCppFile, const char* szFile) {
     return sMarker + "\"\n";
 }
 
+void HELDREPORTS::Put(const MSGREC& Rec) {
+    if (bHolding)
+        Held.Put(Rec);
+    else
+        Out.Put(Rec);
+}
+
+void HELDREPORTS::Release() {
+    Held.SendTo(Out);
+    Held.Clear();
+    bHolding = false;
+}
+
 OUTFILE::OUTFILE(RUN& _Run, const char* _szCppFile, const char* _szFile, const SRCTEXT& _Text,
                  bool _bMain, bool _bHold)
-    : Run(_Run), szCppFile(_szCppFile), szFile(_szFile), Text(_Text), bMain(_bMain), bHold(_bHold) {
-}
+    : Run(_Run), szCppFile(_szCppFile), szFile(_szFile), Text(_Text), bMain(_bMain), bHold(_bHold),
+      Reports(_Run.Diag) {}
 
 // An output not closed is not put in place: its temporary file goes.
 OUTFILE::~OUTFILE() {
@@ -150,9 +163,11 @@ int OUTFILE::Open() {
     bMemory = Run.npOutputs != nullptr;
     bText = bMemory || npCharset;
     if (bMemory) return 0;
-    bCompare = dos::ReadWhole(szCppFile, sOld);
-    if (bCompare) {
-        bText = true;
+    Run.OldOutput.clear();
+    if (dos::ReadWhole(szCppFile, Run.OldOutput)) {
+        bCompare = bText;
+        bMatching = !bText;
+        Reports.Hold();
         return 0;
     }
     if (!bMain && !bHold && !npCharset && Text.GetLineSum() < LINESFORCREWS) {
@@ -172,14 +187,47 @@ int OUTFILE::GetThreads() const {
 }
 
 MSGOUT& OUTFILE::GetReports() {
-    if (bCompare) return Held;
-    return Run.Diag;
+    return Reports;
 }
 
 bool OUTFILE::Put(std::string_view s) {
-    if (!bText) return Out->Put(s);
-    sOut += s;
+    if (bText) {
+        sOut += s;
+        return true;
+    }
+    if (bMatching) {
+        if (Matches(s)) return true;
+        if (!Diverge()) return false;
+    }
+    return Out->Put(s);
+}
+
+// Whether s is what the output there holds next, as it is written; the bytes that were are
+// passed over.
+bool OUTFILE::Matches(std::string_view s) {
+    size_t iLen = 0;
+    if (!dos::StartsAsText(std::string_view(Run.OldOutput).substr(iMatched), s, iLen)) return false;
+    iMatched += iLen;
     return true;
+}
+
+// The output differs from the one there: it is written after all, beginning with the bytes that
+// were the same, and the reports held go on. The file is there before they go, which may wait
+// for a reader: a run stopped meanwhile removes it, as one stopped in any output pass does.
+// False after the message of an output that can't be made.
+bool OUTFILE::Diverge() {
+    bMatching = false;
+    Sys100 = dos::OpenTemp(szCppFile, "wb");
+    const int iErrno = errno;
+    Reports.Release();
+    if (!Sys100) {
+        errno = iErrno;
+        Nandeka(Run.Diag, szCppFile);
+        bRefused = true;
+        return false;
+    }
+    Out.reset(new dos::TEXTOUT(fileno(Sys100), Run.OutBuf.get(), RUN::OUTBUF));
+    return dos::WriteAll(fileno(Sys100), Run.OldOutput.data(), iMatched);
 }
 
 bool OUTFILE::PutLine(int iLine, std::string_view sOutRec) {
@@ -232,22 +280,14 @@ int OUTFILE::Keep() {
 // going first; the same bytes keep it.
 int OUTFILE::CloseCompared() {
     std::string sBytes;
-    const bool bMade = InCharset(Run, Held, szCppFile, Text, sOut, sBytes) == 0;
-    if (bMade && sBytes == sOld) return Keep();
+    const bool bMade = InCharset(Run, Reports, szCppFile, Text, sOut, sBytes) == 0;
+    if (bMade && sBytes == Run.OldOutput) return Keep();
     if (!bMade) {
-        Held.SendTo(Run.Diag);
+        Reports.Release();
         return -1;
     }
-    // The file is there before the reports go, which may wait for a reader: a run stopped
-    // meanwhile removes it, as one stopped in any output pass does.
-    Sys100 = dos::OpenTemp(szCppFile, "wb");
-    const int iErrno = errno;
-    Held.SendTo(Run.Diag);
-    if (!Sys100) {
-        errno = iErrno;
-        return Nandeka(Run.Diag, szCppFile);
-    }
-    return PutBytes(sBytes);
+    if (!Diverge()) return -1;
+    return PutBytes(sBytes.substr(iMatched));
 }
 
 // The output's bytes to its temporary file, which is then put in place or held.
@@ -274,6 +314,10 @@ int OUTFILE::Close(bool bWritten) {
     if (bMemory) return CloseInMemory();
     if (!sTarget.empty()) return CloseBehind();
     if (bCompare) return CloseCompared();
+    if (bRefused) return -1;
+    // The new text is the old one, or the first part of it.
+    if (bMatching && iMatched == Run.OldOutput.size()) return Keep();
+    if (bMatching && !Diverge()) return bRefused ? -1 : WriteFailed();
     // A full disk fails every line after the first: one message.
     if (!bWritten) return WriteFailed();
     if (bText) {

@@ -14,6 +14,21 @@
 class RUN;
 class SRCTEXT;
 
+// Reports held while an output may yet prove up to date (and then dropped), or handed on once it
+// proves not to be, and from then on as they come.
+class HELDREPORTS : public MSGOUT {
+  public:
+    explicit HELDREPORTS(MSGOUT& _Out) : Out(_Out) {}
+    void Put(const MSGREC& Rec) override;
+    void Hold() { bHolding = true; }
+    void Release();
+
+  private:
+    MSGOUT& Out;
+    MSGBUF Held;
+    bool bHolding = false;
+};
+
 // The output pass's output, from Open to Close.
 class OUTFILE {
   public:
@@ -45,6 +60,8 @@ class OUTFILE {
     int Close(bool bWritten);
 
   private:
+    bool Matches(std::string_view s);
+    bool Diverge();
     int CloseBehind();
     int CloseInMemory();
     int CloseCompared();
@@ -61,11 +78,16 @@ class OUTFILE {
     bool bHold;
     bool bMemory = false; // given back, not written
     bool bText = false;   // the text is made whole in sOut first
-    bool bCompare = false; // an output is there, its bytes in sOld
-    std::string sOld;
-    MSGBUF Held; // the translation's reports while bCompare
-    std::string sTarget;  // a new file made behind the run, or empty
-    std::string sOut;     // the text, LF for each line end (Shift JIS)
+    // An output is there, its bytes in Run.OldOutput: compared with the text made whole
+    // (bCompare), or with the text as it comes while that is the same (bMatching, iMatched the
+    // bytes that were).
+    bool bCompare = false;
+    bool bMatching = false;
+    size_t iMatched = 0;
+    bool bRefused = false; // the output could not be made: reported
+    HELDREPORTS Reports;
+    std::string sTarget; // a new file made behind the run, or empty
+    std::string sOut;    // the text, LF for each line end (Shift JIS)
     FILE* Sys100 = nullptr;
     std::unique_ptr<dos::TEXTOUT> Out;
 };

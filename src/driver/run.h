@@ -74,4 +74,7 @@ class RUN {
     // pass.
     static constexpr size_t OUTBUF = 1 << 17;
     std::unique_ptr<char[]> OutBuf{new char[OUTBUF]};
+    // The bytes of an output already there, while the output pass compares its text with them;
+    // one room for all outputs, as for OutBuf.
+    std::string OldOutput;
 };

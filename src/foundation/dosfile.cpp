@@ -91,6 +91,23 @@ bool TEXTOUT::PutLong(const char* p, size_t n) {
     return true;
 }
 
+bool StartsAsText(std::string_view sBytes, std::string_view sText, size_t& iLen) {
+    size_t iAt = 0;
+    for (size_t i = 0; i < sText.size();) {
+        const size_t iLf = std::min(sText.find('\n', i), sText.size());
+        const size_t n = iLf - i;
+        if (sBytes.compare(iAt, n, sText.substr(i, n)) != 0) return false;
+        iAt += n;
+        i = iLf;
+        if (i == sText.size()) break;
+        if (sBytes.compare(iAt, 2, "\r\n") != 0) return false;
+        iAt += 2;
+        ++i;
+    }
+    iLen = iAt;
+    return true;
+}
+
 bool TEXTOUT::Flush() {
     const bool bWritten = WriteAll(fd, npOut, iUsed);
     iUsed = 0;

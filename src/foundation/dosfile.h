@@ -39,6 +39,10 @@ class TEXTOUT {
     size_t iUsed = 0;
 };
 
+// Whether sBytes begins with sText as TEXTOUT writes it (each LF as CR LF): true with the
+// length of that form in iLen.
+bool StartsAsText(std::string_view sBytes, std::string_view sText, size_t& iLen);
+
 // Opens through OsPath in one of the six modes above; null on failure or for another mode.
 FILE* fopen(const char* szPath, const char* szMode);
 // Closes a stream opened by dos::fopen (or any other) and forgets it.
