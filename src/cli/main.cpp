@@ -49,6 +49,8 @@ const char kHelp[] =
     "                    e.g. --input-charset utf-8 MAIN.JCP\n"
     "      --config-charset CHARSET  the charset of the configuration files (default\n"
     "                    shift_jis), e.g. --config-dir dict --config-charset utf-8\n"
+    "      --fatal-warnings  a report (an undefined symbol, the check's findings)\n"
+    "                    fails the run: status 1, the outputs still written\n"
     "      --keep-literals  leave string and character literals as they stand: no\n"
     "                    half width, no name replaced, no report for a word in one,\n"
     "                    and a // inside one begins no comment\n"
@@ -153,6 +155,7 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
     o.input_charset = Opt.sInputCharset;
     o.config_charset = Opt.sConfigCharset;
     o.keep_literals = Opt.bKeepLiterals;
+    o.fatal_warnings = Opt.bFatalWarnings;
     o.include_names = Opt.bIncludeNames;
     o.line_markers = Opt.bLineMarkers;
     o.output_dir = Opt.szOutputDir ? Opt.szOutputDir : "";

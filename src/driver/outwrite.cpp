@@ -265,6 +265,8 @@ int OUTFILE::CloseInMemory() {
 // an input or (for the source's own) a header's output is newer, or set back to now from the
 // future, so that a build that goes by the times finds it up to date too.
 int OUTFILE::Keep() {
+    // Reports that fail the run are shown on every run that they fail.
+    if (Run.Opt.bFatalWarnings) Reports.Release();
     Run.Diag.Report(M_NOUPDATE, {szFile});
     if (bMain) {
         Run.Files.NoteTargetKept();

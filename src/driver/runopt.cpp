@@ -66,6 +66,8 @@ const OPTDEF kOpts[] = {
      }},
     {"--keep-literals", 0, nullptr,
      [](RUNOPT& o, const char*, std::string&) { return o.bKeepLiterals = true, true; }},
+    {"--fatal-warnings", 0, nullptr,
+     [](RUNOPT& o, const char*, std::string&) { return o.bFatalWarnings = true, true; }},
     {"--name-map", 0, "file",
      [](RUNOPT& o, const char* v, std::string&) { return o.szNameMap = v, true; }},
     {"--header-names", 0, "design|include",

@@ -87,6 +87,7 @@ bool RunOptions(const std::string& sSource, const Options& o, RUNOPT& Opt, std::
     Opt.szConfigDir = OrNull(o.config_dir);
     Opt.szOutputDir = OrNull(o.output_dir);
     Opt.bKeepLiterals = o.keep_literals;
+    Opt.bFatalWarnings = o.fatal_warnings;
     Opt.bIncludeNames = o.include_names;
     Opt.bLineMarkers = o.line_markers;
     if (o.write_files) {
@@ -132,7 +133,7 @@ int RunSource(const RUNOPT& Opt, const std::string& sCfgDir, const MEMFILES& Fil
             o.write_files ? nullptr : &Outputs);
     if (MainProc(Run, Opt.Sources[0]) != 0) return -1;
     if (Opt.szDepFile) WriteDepFile(Run.Files, Diag, Opt.szDepFile, Opt.szDepTarget);
-    if (o.write_files) Run.Files.DateOutputs(Diag.GetFailures() != 0);
+    if (o.write_files) Run.Files.DateOutputs(Diag.Failed(Opt.bFatalWarnings));
     for (MEMOUTPUT& Out : Outputs)
         Res.outputs.push_back(
             {std::move(Out.sSource), std::move(Out.sName), std::move(Out.sBytes)});
@@ -195,7 +196,7 @@ Result TranslateHere(const std::string& source, const std::vector<File>& files,
         Res.status = 255;
         return Res;
     }
-    Res.status = Diag.GetFailures() ? 1 : 0;
+    Res.status = Diag.Failed(Opt.bFatalWarnings) ? 1 : 0;
     return Res;
 }
 
@@ -224,6 +225,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     options.input_charset = Opt.sInputCharset;
     options.config_charset = Opt.sConfigCharset;
     options.keep_literals = Opt.bKeepLiterals;
+    options.fatal_warnings = Opt.bFatalWarnings;
     options.include_names = Opt.bIncludeNames;
     options.line_markers = Opt.bLineMarkers;
     options.output_dir = Str(Opt.szOutputDir);

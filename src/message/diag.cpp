@@ -166,7 +166,8 @@ std::string RECORDER::Gnu() const {
 }
 
 void DIAG::Put(const MSGREC& Rec) {
-    iFailures |= MsgDef(Rec.eId).iFail;
+    const MSGDEF& Def = MsgDef(Rec.eId);
+    iFailures |= Def.iFail | (Def.eKind == MK_WARNING ? RF_WARNING : 0);
     if (Places.empty()) {
         Hand(Rec);
         return;

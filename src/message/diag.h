@@ -144,8 +144,12 @@ class DIAG : public MSGOUT {
     void Put(const MSGREC& Rec) override;
     // A failure that no message tells.
     void Fail(int iKind) { iFailures |= iKind; }
-    // The RUNFAIL bits of every message and failure so far.
+    // The RUNFAIL bits of every message and failure so far, RF_WARNING for a report.
     int GetFailures() const { return iFailures; }
+    // Whether the run failed: a failure, or with bFatalWarnings a report.
+    bool Failed(bool bFatalWarnings) const {
+        return (iFailures & ~(bFatalWarnings ? 0 : RF_WARNING)) != 0;
+    }
     // The run's table of codes, shown by the sinks that convert; null: none.
     void SetGaiji(const charconv::GAIJI* npTable) { npGaiji = npTable; }
 

@@ -7,6 +7,7 @@ enum RUNFAIL {
     RF_READ = 1,     // a file of the run could not be read (source, header, configuration)
     RF_WORKFILE = 2, // a working file could not be made or written: the dictionaries are unsure
     RF_WRITE = 4,    // an output, the depfile or standard output could not be written
+    RF_WARNING = 8,  // a report (a warning): a failure only where the call says so
 };
 
 enum MSGKIND : unsigned char {

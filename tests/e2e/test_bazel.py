@@ -63,7 +63,7 @@ load("@sovra//bazel:sovra.bzl", "sovra_cc_library")
 sovra_cc_library(name = "lib", srcs = ["A.JCP"], hdrs = ["B.JHP"])
 """
 
-# Wired, not run: the option is not in this sovra yet.
+# A finding of the check (two names for one variable) fails the translation.
 FATAL_BUILD = """\
 load("@sovra//bazel:sovra.bzl", "sovra_translate")
 
@@ -107,7 +107,7 @@ class BazelWorkspace(unittest.TestCase):
         self.write("unused/A.JCP", e2e.sjis("整数 値; // value\n"))
         self.write("unused/B.JHP", e2e.sjis("整数 他; // other\n"))
         self.write("fatal/BUILD.bazel", FATAL_BUILD)
-        self.write("fatal/A.JCP", e2e.sjis("整数 値; // value\n"))
+        self.write("fatal/A.JCP", e2e.sjis("整数 個数; // Count\n整数 個数; // Number\n"))
 
     def tearDown(self):
         for ws, base in self.bases:
@@ -191,9 +191,8 @@ class BazelWorkspace(unittest.TestCase):
 
         _, err = self.bazel(self.ws, base, "build", "//unused:lib", ok=False)
         self.assertIn("//unused:lib_sovra: sovra wrote no unused/_sovra/lib_sovra/b.hpp", err)
-        out, _ = self.bazel(self.ws, base, "aquery", "--output=text",
-                            'mnemonic("SovraTranslate", //fatal:lib)')
-        self.assertIn("'--fatal-warnings'", out)
+        out, err = self.bazel(self.ws, base, "build", "//fatal:lib", ok=False)
+        self.assertIn("different word use same mean", out + err)
         self.assertEqual(listing(self.ws), before, "nothing is written into the workspace")
 
         # A fresh workspace elsewhere with the same disk cache runs no action itself.

@@ -1,5 +1,6 @@
 """The end-of-run check: names declared twice or inconsistently, reported after the run's
 translation messages."""
+import os
 import unittest
 
 import e2e
@@ -101,3 +102,37 @@ class Places(unittest.TestCase):
 
 if __name__ == "__main__":
     e2e.main()
+
+
+class FatalWarnings(unittest.TestCase):
+    """--fatal-warnings: any report fails the run, which still writes its outputs; and a build
+    that failed on one fails again, the reports shown again, until it is gone."""
+
+    def test_each_kind_of_report_fails_the_run(self):
+        cases = (
+            # (the source, the beginning of the report it gives)
+            ("未定義 = 1;\n", "MAIN.JCP(1):undefined symbol 未定義"),
+            ("ｓｔｒｕｃｔ 点 { // POINT\nｓｔｒｕｃｔ 点 { // PNT\n", "Same Word [点]"),
+            ("整数 個数; // Count\n整数 個数; // Number\n", "different word use same mean"),
+            ('#include UTIL.JHP\n', "MAIN.JCP(1):include line Err"),
+        )
+        for source, report in cases:
+            with self.subTest(report=report), e2e.Case(kata="整数,int\n", hen="") as c:
+                c.write("MAIN.JCP", source)
+                r = c.run("MAIN.JCP")
+                self.assertEqual(r.rc, 0, "a report is no failure by itself")
+                expected = c.read("MAIN.CPP")
+                os.remove(c.path("MAIN.CPP"))
+                for attempt in ("written", "kept"):
+                    r = c.run("--fatal-warnings", "MAIN.JCP")
+                    self.assertEqual(r.rc, 1, attempt)
+                    self.assertIn(e2e.out(report), r.out, attempt)
+                    self.assertEqual(c.read("MAIN.CPP"), expected, attempt)
+                    self.assertEqual(os.stat(c.path("MAIN.CPP")).st_mtime, 0,
+                                     "dated for make to try again")
+                self.assertIn(b"No update [MAIN.JCP]\n", r.out, "the second time")
+                c.write("MAIN.JCP", "整数 個数; // Count\n")
+                r = c.run("--fatal-warnings", "MAIN.JCP")
+                self.assertEqual((r.rc, r.out),
+                                 (0, e2e.BANNER + e2e.out("searching MAIN.JCP\n")))
+                self.assertEqual(c.tmp_files(), [])

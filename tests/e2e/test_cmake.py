@@ -190,16 +190,32 @@ class ExampleBuild(unittest.TestCase):
                 for rel in maps:
                     self.assertFalse(os.path.exists(os.path.join(build, rel)), rel)
 
-    def test_fatal_warnings_reach_the_command(self):
-        # Only wired: the option's own behaviour belongs to sovra's tests.
+    def test_fatal_warnings_stop_the_build_until_the_report_is_gone(self):
+        # Two names for one variable: valid C++, and a finding of the check.
+        main = os.path.join(self.src, "MAIN.JCP")
+        os.chmod(main, 0o644)
+        with open(main, "rb") as f:
+            text = f.read()
+        with open(main, "wb") as f:
+            f.write(text + e2e.sjis("整数 個数; // Count\n整数 個数; // Number\n"))
         self.edit_lists("sovra_translate(SHAPES_SOURCES FATAL_WARNINGS MAIN.JCP)")
         for generator in GENERATORS:
+            with self.subTest(generator=generator):
+                build = os.path.join(self.root, "build-" + generator[0])
+                self.configure(build, BUILD_DIR, generator)
+                for attempt in ("first", "again"):
+                    p = subprocess.run(["cmake", "--build", build], stdout=subprocess.PIPE,
+                                       stderr=subprocess.STDOUT, timeout=300)
+                    log = p.stdout.decode("cp932", errors="replace")
+                    self.assertNotEqual(p.returncode, 0, attempt)
+                    self.assertIn("different word use same mean", log, attempt)
+                    self.assertFalse(os.path.exists(os.path.join(build, "shapes")), attempt)
+        with open(main, "wb") as f:
+            f.write(text)
+        for generator in GENERATORS:
             build = os.path.join(self.root, "build-" + generator[0])
-            self.configure(build, BUILD_DIR, generator)
-            rules = [os.path.join(d, n) for d, _, files in os.walk(build) for n in files
-                     if n in ("build.ninja", "build.make")]
-            commands = "".join(open(path, errors="replace").read() for path in rules)
-            self.assertIn("--fatal-warnings", commands, generator)
+            self.cmake("--build", build)
+            self.assertEqual(self.run_program(build), b"total 72\n")
 
     def test_builds_through_the_installed_package(self):
         prefix = os.path.join(self.root, "prefix")

@@ -72,7 +72,7 @@ TEST(Diag, ABufferHandsItsMessagesOn) {
     EXPECT_EQ(Msg.TakeGnu(), "A.JCP:3: error: header N.JHP not found: No such file or directory\n"
                              "A.JCP:2:5: warning: undefined symbol '" +
                                  sLong + "'\n");
-    EXPECT_EQ(Msg.Diag.GetFailures(), RF_READ);
+    EXPECT_EQ(Msg.Diag.GetFailures(), RF_READ | RF_WARNING);
 }
 
 } // namespace

@@ -160,17 +160,23 @@ TEST(MsgTab, EveryIdHasItsRow) {
     }
 }
 
-// What a failure counts as: a read, a working file, a write, or nothing.
+// What a failure counts as: a read, a working file, a write; a report fails a run only where
+// the call makes reports fatal.
 TEST(MsgTab, FailuresAreCounted) {
     testutil::Messages Msg;
+    Msg.Diag.Report(M_SEARCHING, {"A.JCP"});
+    EXPECT_FALSE(Msg.Diag.Failed(true));
     Msg.Diag.Report(M_UNDEFINED, {"A.JCP", 1}, {"x"});
     Msg.Diag.Report(M_SAMEWORD, {}, {"x", "", ""});
-    EXPECT_EQ(Msg.Diag.GetFailures(), 0) << "reports are no failures";
+    EXPECT_EQ(Msg.Diag.GetFailures(), RF_WARNING);
+    EXPECT_FALSE(Msg.Diag.Failed(false)) << "reports are no failures";
+    EXPECT_TRUE(Msg.Diag.Failed(true));
     Msg.Diag.Report(M_NOTDEFINED, {"A.JCP", 1}, {"N.JHP"});
-    EXPECT_EQ(Msg.Diag.GetFailures(), RF_READ);
+    EXPECT_EQ(Msg.Diag.GetFailures(), RF_WARNING | RF_READ);
+    EXPECT_TRUE(Msg.Diag.Failed(false));
     Msg.Diag.Report(M_WRITEOUT, {"A.CPP"});
     Msg.Diag.Fail(RF_WORKFILE);
-    EXPECT_EQ(Msg.Diag.GetFailures(), RF_READ | RF_WRITE | RF_WORKFILE);
+    EXPECT_EQ(Msg.Diag.GetFailures(), RF_WARNING | RF_READ | RF_WRITE | RF_WORKFILE);
 }
 
 } // namespace
