@@ -121,6 +121,14 @@ DIRSLOT* TakeSlot() {
     return np;
 }
 
+// The directory made, sDir (absolute, with its final '/', shorter than the slot's room) open as
+// fd, into the slot taken for it.
+void FillSlot(DIRSLOT& Slot, const std::string& sDir, int fd) {
+    std::lock_guard<std::mutex> Lock(Dirs().m);
+    std::memcpy(Slot.szDir, sDir.c_str(), sDir.size() + 1);
+    Slot.fdDir = fd;
+}
+
 void GiveSlot(DIRSLOT& Slot) {
     DIRS& d = Dirs();
     std::lock_guard<std::mutex> Lock(d.m);
@@ -218,8 +226,7 @@ WORKDIR::WORKDIR() {
         sPrefix.clear();
         return;
     }
-    std::memcpy(npSlot->szDir, sAbsolute.c_str(), sAbsolute.size() + 1);
-    npSlot->fdDir = fd;
+    FillSlot(*npSlot, sAbsolute, fd);
 }
 
 WORKDIR::~WORKDIR() {
