@@ -13,7 +13,7 @@
 # shift_jis, ...); their outputs are written in it.
 # KEEP_LITERALS leaves string and character literals as they stand (--keep-literals).
 # LINE_MARKERS begins each output with #line 1 and its source's absolute path
-# (--line-markers, whose relative path is made absolute: the compiler runs elsewhere).
+# (--line-markers=absolute: the compiler runs in the build tree).
 # NAME_MAP writes the run's name map (--name-map) to <file>, relative to the current binary
 # directory; with several sources <file> is a directory that gets <file>/<source>.map for each,
 # the source as the call names it (.. as __, an absolute path under __root__/).
@@ -68,7 +68,7 @@ function(sovra_translate out_var)
     list(APPEND options --keep-literals)
   endif()
   if(SOVRA_LINE_MARKERS)
-    list(APPEND options --line-markers)
+    list(APPEND options --line-markers=absolute)
   endif()
   if(SOVRA_FATAL_WARNINGS)
     list(APPEND options --fatal-warnings)
@@ -129,7 +129,7 @@ function(sovra_translate out_var)
               --depfile "${work}/deps.raw.d" ${map_options} -- "${name}"
       COMMAND "${CMAKE_COMMAND}" "-DRAW_DEPFILE=${work}/deps.raw.d" "-DDEPFILE=${work}/deps.d"
               "-DBASE_DIR=${dir}" "-DOUTPUT_DIR=${work}/out" "-DALIAS_DIR=${work}/include"
-              "-DLINE_MARKERS=${SOVRA_LINE_MARKERS}" -P "${_SOVRA_ALIAS_SCRIPT}"
+              -P "${_SOVRA_ALIAS_SCRIPT}"
       WORKING_DIRECTORY "${dir}"
       MAIN_DEPENDENCY "${abs}"
       DEPENDS sovra::tool "${_SOVRA_ALIAS_SCRIPT}"

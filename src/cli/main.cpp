@@ -61,8 +61,10 @@ const char kHelp[] =
     "                    reports, errors and the check's findings stay\n"
     "      --diagnostics gnu  also write every report and error to standard error as\n"
     "                    FILE:LINE: warning|error: TEXT\n"
-    "      --line-markers  begin each output with #line 1 \"SOURCE\", so that compilers\n"
-    "                    and debuggers point at the Japanese source's lines\n"
+    "      --line-markers[=relative|absolute]  begin each output with #line 1 \"SOURCE\",\n"
+    "                    so that compilers and debuggers point at the Japanese source's\n"
+    "                    lines: SOURCE as the run named it, from the directory it\n"
+    "                    started in (relative, the default), or its absolute path\n"
     "      --name-map FILE  write every name pair of the run to FILE (UTF-8, a tab\n"
     "                    between kind, Japanese name, ASCII name, FILE:LINE); with\n"
     "                    several sources FILE is a directory, as for --depfile\n"
@@ -158,6 +160,7 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
     o.fatal_warnings = Opt.bFatalWarnings;
     o.include_names = Opt.bIncludeNames;
     o.line_markers = Opt.bLineMarkers;
+    o.absolute_markers = Opt.bAbsoluteMarkers;
     o.output_dir = Opt.szOutputDir ? Opt.szOutputDir : "";
     o.write_files = true;
     o.utf8_messages = Shown.bUtf8;

@@ -167,19 +167,9 @@ int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs, RU
     return iResult;
 }
 
-std::string SourceFromOutput(const char* szOutput, const char* szSource) {
-    const std::string sSource = dos::SlashPath(szSource);
-    if (!sSource.empty() && sSource[0] == '/') return sSource;
-    std::vector<std::string> From = PathComponents(dos::SlashPath(szOutput));
-    From.pop_back(); // the output's own name
-    const std::vector<std::string> To = PathComponents(sSource);
-    size_t iSame = 0;
-    while (iSame < From.size() && iSame + 1 < To.size() && From[iSame] == To[iSame])
-        ++iSame;
+std::string AbsolutePath(const char* szPath) {
     std::string sPath;
-    for (size_t i = iSame; i < From.size(); ++i)
-        sPath += "../";
-    for (size_t i = iSame; i < To.size(); ++i)
-        sPath += To[i] + (i + 1 < To.size() ? "/" : "");
-    return sPath;
+    for (const std::string& sPart : PathComponents(dos::SlashPath(szPath)))
+        sPath += "/" + sPart;
+    return sPath.empty() ? "/" : sPath;
 }

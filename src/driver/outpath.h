@@ -69,7 +69,6 @@ class OUTPUTS {
     std::vector<HELD> Held;
 };
 
-// The path of szSource as seen from the directory of szOutput, for a #line marker: relative
-// where both are ("inc/util.hpp" and "inc/util.jhp" give "util.jhp", "out/MAIN.CPP" and
-// "MAIN.JCP" give "../MAIN.JCP"), absolute where the source's path is.
-std::string SourceFromOutput(const char* szOutput, const char* szSource);
+// szPath (with '/' for its separators) made absolute against the current directory, "." and ".."
+// worked out.
+std::string AbsolutePath(const char* szPath);

@@ -117,9 +117,9 @@ int Nandeka(MSGOUT& Msg, const char* szName) {
     return -1;
 }
 
-std::string LineMarker(const char* szCppFile, const char* szFile) {
+std::string LineMarker(const char* szFile, bool bAbsolute) {
     std::string sMarker = "#line 1 \"";
-    for (char c : SourceFromOutput(szCppFile, szFile)) {
+    for (char c : bAbsolute ? AbsolutePath(szFile) : dos::SlashPath(szFile)) {
         if (c == '"' || c == '\\') sMarker += '\\';
         sMarker += c;
     }

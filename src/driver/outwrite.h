@@ -99,6 +99,7 @@ class OUTFILE {
 void SettleBehind(RUN& Run, bool bAll, const char* szCppFile);
 // "なんでか　FILE": the output pass cannot open its source or create its output. -1.
 int Nandeka(MSGOUT& Msg, const char* szName);
-// "#line 1 "SOURCE"" and its line end: the source as the compiler opens it from the output's
-// place, in a string literal's escapes.
-std::string LineMarker(const char* szCppFile, const char* szFile);
+// "#line 1 "SOURCE"" and its line end, in a string literal's escapes: the source as the run named
+// it, which the compiler and the debugger open from the directory the run started in; with
+// bAbsolute its absolute path, for a compiler that runs elsewhere.
+std::string LineMarker(const char* szFile, bool bAbsolute);

@@ -7,12 +7,14 @@
 namespace {
 
 // One option: its long name, its short letter (or 0), the name of its value (null for a flag)
-// and where the value goes, with the message for a value that is not allowed.
+// and where the value goes, with the message for a value that is not allowed; bOptional for a
+// value that only "--name=value" gives (szValue null without it).
 struct OPTDEF {
     const char* szLong;
     char cShort;
     const char* szValueName;
     bool (*Set)(RUNOPT& Opt, const char* szValue, std::string& sError);
+    bool bOptional = false;
 };
 
 // A charset that files can be read in and written back in, by its canonical name.
@@ -48,8 +50,15 @@ const OPTDEF kOpts[] = {
      }},
     {"--quiet", 'q', nullptr,
      [](RUNOPT& o, const char*, std::string&) { return o.bQuiet = true, true; }},
-    {"--line-markers", 0, nullptr,
-     [](RUNOPT& o, const char*, std::string&) { return o.bLineMarkers = true, true; }},
+    {"--line-markers", 0, "relative|absolute",
+     [](RUNOPT& o, const char* v, std::string& e) {
+         o.bLineMarkers = true;
+         o.bAbsoluteMarkers = v && std::strcmp(v, "absolute") == 0;
+         if (!v || o.bAbsoluteMarkers || std::strcmp(v, "relative") == 0) return true;
+         e = std::string("--line-markers takes relative or absolute, not ") + v;
+         return false;
+     },
+     true},
     {"--diagnostics", 0, "form",
      [](RUNOPT& o, const char* v, std::string& e) {
          if (std::strcmp(v, "gnu") == 0) return o.bGnuDiagnostics = true, true;
@@ -160,8 +169,8 @@ PARSERESULT ParseOptions(int argc, char** argv, RUNOPT& Opt, std::string& sError
             sError = std::string("unknown option: ") + a;
             return PARSE_USAGE;
         }
-        if (o->szValueName && !npValue && i + 1 < argc) npValue = argv[++i];
-        if (o->szValueName && (!npValue || !*npValue)) {
+        if (o->szValueName && !o->bOptional && !npValue && i + 1 < argc) npValue = argv[++i];
+        if (o->szValueName && (o->bOptional ? npValue && !*npValue : !npValue || !*npValue)) {
             sError = std::string("missing ") + o->szValueName + " after option: " + o->szLong;
             return PARSE_USAGE;
         }

@@ -21,6 +21,7 @@ struct RUNOPT {
     bool bQuiet = false;               // -q, --quiet
     bool bGnuDiagnostics = false;      // --diagnostics gnu
     bool bLineMarkers = false;         // --line-markers
+    bool bAbsoluteMarkers = false;     // --line-markers=absolute
     bool bFatalWarnings = false;       // --fatal-warnings: a report fails the run
     // --input-charset and --config-charset as charconv::AcceptCharset names them; empty when
     // not given (Shift JIS).

@@ -153,12 +153,11 @@ bool OwnsOutput(RUN& Run, const char* szCppFile, const char* szFile) {
     if (!Run.npOutputs && MakeParents(Buf.szCppFile) != 0) return Nandeka(Run.Diag, Buf.szCppFile);
     OUTFILE Out(Run, Buf.szCppFile, szFile, Buf.Text, Buf.bMain, Buf.bHold);
     if (Out.Open() != 0) return -1;
-    if (Run.Opt.bLineMarkers && !Out.Put(LineMarker(Buf.szCppFile, szFile)))
+    if (Run.Opt.bLineMarkers && !Out.Put(LineMarker(szFile, Run.Opt.bAbsoluteMarkers)))
         return Out.Close(false);
-    const bool bWritten =
-        J2CLines(Run.Work, Out.GetReports(), Buf.Text, szFile, Run.KataDic, Run.HensuDic,
-                 Out.GetThreads(),
-                 [&](int iLine, std::string_view sOutRec) { return Out.PutLine(iLine, sOutRec); });
+    const bool bWritten = J2CLines(
+        Run.Work, Out.GetReports(), Buf.Text, szFile, Run.KataDic, Run.HensuDic, Out.GetThreads(),
+        [&](int iLine, std::string_view sOutRec) { return Out.PutLine(iLine, sOutRec); });
     return Out.Close(bWritten);
 }
 

@@ -90,6 +90,7 @@ bool RunOptions(const std::string& sSource, const Options& o, RUNOPT& Opt, std::
     Opt.bFatalWarnings = o.fatal_warnings;
     Opt.bIncludeNames = o.include_names;
     Opt.bLineMarkers = o.line_markers;
+    Opt.bAbsoluteMarkers = o.absolute_markers;
     if (o.write_files) {
         Opt.szDepFile = OrNull(o.depfile);
         Opt.szDepTarget = OrNull(o.depfile_target);
@@ -228,6 +229,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     options.fatal_warnings = Opt.bFatalWarnings;
     options.include_names = Opt.bIncludeNames;
     options.line_markers = Opt.bLineMarkers;
+    options.absolute_markers = Opt.bAbsoluteMarkers;
     options.output_dir = Str(Opt.szOutputDir);
     options.depfile = Str(Opt.szDepFile);
     options.depfile_target = Str(Opt.szDepTarget);

@@ -68,13 +68,14 @@ struct Options {
     // The directory of JP_KATA.CFG, JP_HEN.CFG and KUGIRI.CFG; empty: as the command line
     // finds it ($SOVRA_CONFIG_DIR, beside the program, ../share/sovra).
     std::string config_dir;
-    std::string input_charset;   // the sources' charset: empty for Shift JIS, "utf-8", ...
-    std::string config_charset;  // the configuration's: empty for Shift JIS
-    bool keep_literals = false;  // --keep-literals
-    bool fatal_warnings = false; // --fatal-warnings: a report makes the status 1
-    bool include_names = false;  // --header-names=include
-    bool line_markers = false;   // --line-markers
-    std::string output_dir;      // --output-dir: where the outputs are named (and written)
+    std::string input_charset;     // the sources' charset: empty for Shift JIS, "utf-8", ...
+    std::string config_charset;    // the configuration's: empty for Shift JIS
+    bool keep_literals = false;    // --keep-literals
+    bool fatal_warnings = false;   // --fatal-warnings: a report makes the status 1
+    bool include_names = false;    // --header-names=include
+    bool line_markers = false;     // --line-markers
+    bool absolute_markers = false; // --line-markers=absolute
+    std::string output_dir;        // --output-dir: where the outputs are named (and written)
     // The outputs written to disk, with the up-to-date rule, as the command line writes them;
     // otherwise (the default) they are only given back, and the disk is only read.
     bool write_files = false;

@@ -107,6 +107,7 @@ TEST(ParseOptions, FlagsAnywhereBeforeTheEnd) {
         std::vector<std::string> Args;
         bool bKeepLiterals, bQuiet, bLineMarkers, bGnu;
         std::vector<std::string> Sources;
+        bool bAbsoluteMarkers = false;
     } kCases[] = {
         {{"A.JCP"}, false, false, false, false, {"A.JCP"}},
         {{"--keep-literals", "A.JCP"}, true, false, false, false, {"A.JCP"}},
@@ -115,6 +116,10 @@ TEST(ParseOptions, FlagsAnywhereBeforeTheEnd) {
         {{"-q", "A.JCP", "--line-markers"}, false, true, true, false, {"A.JCP"}},
         {{"--quiet", "--diagnostics=gnu", "A.JCP"}, false, true, false, true, {"A.JCP"}},
         {{"--diagnostics", "gnu", "A.JCP"}, false, false, false, true, {"A.JCP"}},
+        // The value of the markers comes after '=' only: a word after the option is a source.
+        {{"--line-markers", "absolute"}, false, false, true, false, {"absolute"}},
+        {{"--line-markers=absolute", "A.JCP"}, false, false, true, false, {"A.JCP"}, true},
+        {{"--line-markers=relative", "A.JCP"}, false, false, true, false, {"A.JCP"}},
     };
     for (const Case& c : kCases) {
         Parsed p = Parse(c.Args);
@@ -123,6 +128,7 @@ TEST(ParseOptions, FlagsAnywhereBeforeTheEnd) {
         EXPECT_EQ(p.Opt.bKeepLiterals, c.bKeepLiterals);
         EXPECT_EQ(p.Opt.bQuiet, c.bQuiet);
         EXPECT_EQ(p.Opt.bLineMarkers, c.bLineMarkers);
+        EXPECT_EQ(p.Opt.bAbsoluteMarkers, c.bAbsoluteMarkers);
         EXPECT_EQ(p.Opt.bGnuDiagnostics, c.bGnu);
         EXPECT_EQ(std::vector<std::string>(p.Opt.Sources.begin(), p.Opt.Sources.end()), c.Sources);
     }
@@ -164,6 +170,12 @@ TEST(ParseOptions, CallsThatRunNothing) {
         {{"--keep-literal", "MAIN.JCP"}, PARSE_USAGE, "unknown option: --keep-literal"},
         {{"--diagnostics", "msvc", "A.JCP"}, PARSE_USAGE, "--diagnostics takes gnu, not msvc"},
         {{"-q=1", "A.JCP"}, PARSE_USAGE, "unknown option: -q=1"},
+        {{"--line-markers=up", "A.JCP"},
+         PARSE_USAGE,
+         "--line-markers takes relative or absolute, not up"},
+        {{"--line-markers=", "A.JCP"},
+         PARSE_USAGE,
+         "missing relative|absolute after option: --line-markers"},
     };
     for (const Case& c : kCases) {
         Parsed p = Parse(c.Args);

@@ -113,31 +113,40 @@ class LineMarkers(unittest.TestCase):
         return p.stdout.decode("utf-8", errors="replace")
 
     def test_the_compiler_points_at_the_japanese_source(self):
+        """Markers name each file as the run named it, from where it started: a compiler run
+        there opens them, under -o too; absolute ones serve a compiler that runs elsewhere."""
         if not shutil.which("c++"):
             self.skipTest("c++ is not installed")
         with e2e.Case() as c:
-            c.write("inc/UTIL.JHP", "整数 値; // value\n")
-            # A deliberate error on line 5 of the source.
-            c.write("MAIN.JCP", "//INCLUDE=inc\n#include \"UTIL.JHP\"\n整数 主() {\n"
-                    "    値 = 1;\n    return 値 +;\n}\n")
+            # A deliberate error on line 2 of the header, found through //INCLUDE=hdr.
+            c.write("hdr/UTIL.JHP", "整数 値; // value\n整数 倍(整数 引数) { return 引数 * ; }\n")
+            c.write("MAIN.JCP", "//INCLUDE=hdr\n#include \"UTIL.JHP\"\n整数 主() {\n"
+                    "    値 = 1;\n    return 値;\n}\n")
             self.assertEqual(c.run("--header-names=include", "MAIN.JCP").rc, 0)
-            log = self.compile_error(c.src, "MAIN.CPP", "-Iinc")
-            self.assertRegex(log, r"(?m)^MAIN\.CPP:5:\d+: error")
-            for name in ("MAIN.CPP", "inc/util.hpp"):
-                os.remove(c.path(name))
-            self.assertEqual(c.run("--header-names=include", "--line-markers", "MAIN.JCP").rc, 0)
-            self.assertTrue(c.read("MAIN.CPP").startswith(b'#line 1 "MAIN.JCP"\r\n'))
-            self.assertTrue(c.read("inc/util.hpp").startswith(b'#line 1 "UTIL.JHP"\r\n'))
-            log = self.compile_error(c.src, "MAIN.CPP", "-Iinc")
-            self.assertRegex(log, r"(?m)^MAIN\.JCP:5:\d+: error")
-            # Under an output directory, the marker names the source as seen from there.
-            r = c.run("--header-names=include", "--line-markers", "-o", "out", "MAIN.JCP")
-            self.assertEqual(r.rc, 0)
-            self.assertTrue(c.read("out/MAIN.CPP").startswith(b'#line 1 "../MAIN.JCP"\r\n'))
-            self.assertTrue(c.read("out/inc/util.hpp").startswith(
-                b'#line 1 "../../inc/UTIL.JHP"\r\n'))
-            log = self.compile_error(c.path("out"), "MAIN.CPP", "-Iinc")
-            self.assertRegex(log, r"(?m)^\.\./MAIN\.JCP:5:\d+: error")
+            log = self.compile_error(c.src, "MAIN.CPP", "-Ihdr")
+            self.assertRegex(log, r"(?m)^hdr/util\.hpp:2:\d+: error")
+            absolute = os.path.realpath(c.src) + "/"
+            cases = (
+                # (options, where the compiler runs, the output from there, its include
+                # directory, the path the markers give before each source's name)
+                (["--line-markers"], "", "MAIN.CPP", "hdr", ""),
+                (["--line-markers", "-o", "out"], "", "out/MAIN.CPP", "out/hdr", ""),
+                (["--line-markers=relative", "-o", "out"], "", "out/MAIN.CPP", "out/hdr", ""),
+                (["--line-markers=absolute", "-o", "out"], "out", "MAIN.CPP", "hdr", absolute),
+            )
+            for options, where, cpp, inc, prefix in cases:
+                with self.subTest(options=options):
+                    r = c.run("--header-names=include", *options, "MAIN.JCP")
+                    self.assertEqual(r.rc, 0, r.out)
+                    cwd = os.path.join(c.src, where)
+                    with open(os.path.join(cwd, cpp), "rb") as f:
+                        self.assertEqual(f.readline(), b'#line 1 "%sMAIN.JCP"\r\n' % prefix.encode())
+                    header = prefix + "hdr/UTIL.JHP"
+                    log = self.compile_error(cwd, cpp, "-I" + inc)
+                    self.assertRegex(log, r"(?m)^%s:2:\d+: error" % re.escape(header))
+                    # The path in the message opens the header, from where the compiler ran.
+                    with open(os.path.join(cwd, header), "rb") as f:
+                        self.assertEqual(f.read().split(b"\r\n")[1][:4], e2e.sjis("整数"))
 
 
 class NameMap(unittest.TestCase):
