@@ -33,11 +33,14 @@ void CONSOLE::Show(MSGKIND eKind, const std::string& sShownText, const std::stri
         Err(sShownText);
         return;
     }
+    // A message with a GNU form stands once, in that form, on standard error; what went to
+    // standard output before it goes first.
+    if (Opt.bGnu && !sShownGnu.empty()) {
+        Flush();
+        Err(sShownGnu);
+        return;
+    }
     Out(sShownText);
-    if (!Opt.bGnu || sShownGnu.empty()) return;
-    // The usual message of the same report goes out first.
-    Flush();
-    Err(sShownGnu);
 }
 
 void CONSOLE::Out(const std::string& sText) {

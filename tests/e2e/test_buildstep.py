@@ -265,7 +265,9 @@ class Permissions(unittest.TestCase):
                               stderr_ok=True)
                 finally:
                     os.chmod(path, 0o777 if os.path.isdir(path) else 0o644)
-                self.assertEqual((r.rc, r.out), (1, out(*(m.format(t=c.tmp) for m in messages))))
+                # Standard output keeps the lines that are no report or error.
+                self.assertEqual((r.rc, r.out),
+                                 (1, out(*(m for m in messages if m.startswith("searching")))))
                 self.assertEqual(r.err.decode("cp932"),
                                  "".join(g.format(t=c.tmp) + "\n" for g in gnu))
                 for n in kept:
@@ -285,8 +287,7 @@ class Permissions(unittest.TestCase):
                           stderr_ok=True)
             finally:
                 os.chmod(c.tmp, 0o777)
-            self.assertEqual((r.rc, r.out),
-                             (1, out("Work Directory Make Err %s/: Permission denied" % c.tmp)))
+            self.assertEqual((r.rc, r.out), (1, e2e.BANNER))
             self.assertEqual(r.err, ("%s/: error: no working directory can be made here: "
                                      "Permission denied\n" % c.tmp).encode())
             self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])

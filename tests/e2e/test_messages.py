@@ -63,8 +63,8 @@ class Quiet(unittest.TestCase):
                     os.remove(c.path("MAIN.CPP"))
 
 
-GNU_LINE = re.compile(r"^(?P<file>[^:]+):(?:(?P<line>\d+):)? (?P<kind>warning|error|note): "
-                      r"(?P<text>.+)$")
+GNU_LINE = re.compile(r"^(?P<file>[^:]+):(?:(?P<line>\d+):(?:(?P<column>\d+):)?)? "
+                      r"(?P<kind>warning|error|note): (?P<text>.+)$")
 
 
 class Diagnostics(unittest.TestCase):
@@ -84,14 +84,29 @@ class Diagnostics(unittest.TestCase):
             r = c.run("--diagnostics", "gnu", "MAIN.JCP", env={"LC_ALL": "C.UTF-8"},
                       stderr_ok=True)
             self.assertEqual(r.rc, plain.rc)
-            # The usual messages stay as they are, on standard output.
-            self.assertEqual(r.out, plain.out.decode("cp932").encode("utf-8"))
+            # The lines that are no report stay as they are, on standard output; each report
+            # and error stands once, in its GNU form on standard error.
+            progress = [line for line in plain.out.split(b"\n")
+                        if line.startswith((b"SOVRA Version", b"searching ", b"be carefull"))]
+            self.assertEqual(r.out, b"\n".join(progress) + b"\n")
             self.assertEqual(self.gnu_lines(r.err), [
                 ("MAIN.JCP", 3, "error", "header NONE.JHP not found: No such file or directory"),
                 ("MAIN.JCP", 4, "warning", "include line without a quoted or bracketed name"),
                 ("MAIN.JCP", 26, "warning", "undefined symbol '未知'"),
                 ("MAIN.JCP", 25, "warning", "type 点 declared again, first at inc/UTIL.JHP(1)"),
             ])
+            # Both streams into one, as a terminal or a build log shows them.
+            for name in ("MAIN.CPP", "inc/UTIL.HPP"):
+                os.remove(c.path(name))
+            merged = subprocess.run([c.exe, "--diagnostics", "gnu", "MAIN.JCP"], cwd=c.src,
+                                    env=dict(os.environ, TMP=c.tmp + "/", LC_ALL="C.UTF-8"),
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT).stdout
+            self.assertEqual(merged.count("未知".encode()), 1, merged)
+            self.assertEqual(merged.count(b"NONE.JHP"), 1, merged)
+            self.assertEqual(merged.split(b"\n")[:4], [
+                e2e.BANNER.rstrip(), b"searching inc/UTIL.JHP",
+                b"MAIN.JCP:3: error: header NONE.JHP not found: No such file or directory",
+                b"MAIN.JCP:4: warning: include line without a quoted or bracketed name"])
 
     def test_files_that_can_not_be_read_or_written_give_the_systems_reason(self):
         with e2e.Case() as c:

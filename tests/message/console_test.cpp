@@ -41,7 +41,8 @@ TEST(Console, QuietDropsTheProgressLinesAlone) {
 }
 
 // Each GNU line follows the usual message of its report, whatever the buffering.
-TEST(Console, GnuLinesStandAfterTheirReports) {
+// With the GNU form a report stands once, in that form, where the lines before it went first.
+TEST(Console, GnuFormsStandInsteadOfTheirReports) {
     CONSOLEOPT Gnu;
     Gnu.bGnu = true;
     EXPECT_EQ(Shown(Gnu,
@@ -50,8 +51,7 @@ TEST(Console, GnuLinesStandAfterTheirReports) {
                         d.Report(M_UNDEFINED, {"A.JCP", 2}, {"x"});
                         d.Report(M_SEARCHING, {"B.JCP"});
                     }),
-              "searching A.JCP\nA.JCP(2):undefined symbol x\nA.JCP:2: warning: undefined symbol "
-              "'x'\nsearching B.JCP\n");
+              "searching A.JCP\nA.JCP:2: warning: undefined symbol 'x'\nsearching B.JCP\n");
 }
 
 TEST(Console, Utf8ShowsTheRunsCodes) {
@@ -61,22 +61,26 @@ TEST(Console, Utf8ShowsTheRunsCodes) {
     std::string sEmoji;
     int iLine;
     ASSERT_EQ(Utf8.ToSjis(u8"😀", 4, sEmoji, iLine), 0);
-    CONSOLEOPT Opt;
-    Opt.bUtf8 = true;
-    Opt.bGnu = true;
     const auto Print = [&](DIAG& d) {
         d.Report(M_UNDEFINED, {"A.JCP", 2}, {kYoko + sEmoji + "\x80"});
     };
-    EXPECT_EQ(Shown(Opt,
-                    [&](DIAG& d) {
-                        d.SetGaiji(&Gaiji);
-                        Print(d);
-                    }),
-              std::string(u8"A.JCP(2):undefined symbol 横😀") + "\x80\n" +
-                  u8"A.JCP:2: warning: undefined symbol '横😀" + "\x80'\n");
-    EXPECT_EQ(Shown(Opt, Print), std::string(u8"A.JCP(2):undefined symbol 横\uE000") + "\x80\n" +
-                                     u8"A.JCP:2: warning: undefined symbol '横\uE000" + "\x80'\n")
-        << "without the table a code shows as the user-defined area's";
+    for (bool bGnu : {false, true}) {
+        SCOPED_TRACE(bGnu);
+        CONSOLEOPT Opt;
+        Opt.bUtf8 = true;
+        Opt.bGnu = bGnu;
+        const std::string sText =
+            bGnu ? u8"A.JCP:2: warning: undefined symbol '横" : u8"A.JCP(2):undefined symbol 横";
+        const std::string sEnd = bGnu ? "\x80'\n" : "\x80\n";
+        EXPECT_EQ(Shown(Opt,
+                        [&](DIAG& d) {
+                            d.SetGaiji(&Gaiji);
+                            Print(d);
+                        }),
+                  sText + u8"😀" + sEnd);
+        EXPECT_EQ(Shown(Opt, Print), sText + u8"\uE000" + sEnd)
+            << "without the table a code shows as the user-defined area's";
+    }
 }
 
 TEST(Console, AFailedWriteIsKnown) {
