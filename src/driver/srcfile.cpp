@@ -68,11 +68,13 @@ struct SRCBUF {
         Run.Diag.Report(M_OPENSOURCE, {szFile}, {}, Reason(errno));
         return -1;
     }
-    // Read as Shift JIS, a file saved in UTF-8 gives nothing but undefined symbols: the user is
-    // told what to add, and the run goes on as ever.
+    // Read as Shift JIS, a file saved in UTF-8 gives garbage and undefined symbols: it is refused
+    // as one that can't be read, with what to add, unless Shift JIS was asked for outright.
     if (Run.Opt.sInputCharset.empty() &&
-        charconv::LooksLikeUtf8(Text.GetText().data(), Text.GetText().size()))
+        charconv::LooksLikeUtf8(Text.GetText().data(), Text.GetText().size())) {
         Run.Diag.Report(M_LOOKSUTF8, {szFile});
+        return -1;
+    }
     return iRead == -3 ? 1 : 0;
 }
 

@@ -280,15 +280,6 @@ void AppendUtf8(char32_t ch, std::string& s) {
     s += static_cast<char>(0x80 | (ch & 0x3F));
 }
 
-// Every lead byte followed by a valid trail byte.
-bool IsSjis(const char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (!IsLead(static_cast<unsigned char>(p[i]))) continue;
-        if (++i == n || !IsTrail(static_cast<unsigned char>(p[i]))) return false;
-    }
-    return true;
-}
-
 // A Unicode scalar value: glibc reads UTF-8 sequences beyond U+10FFFF as well.
 bool IsUnicode(char32_t ch) {
     return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
@@ -600,10 +591,12 @@ bool LocaleIsUtf8() {
 bool LooksLikeUtf8(const char* p, size_t n) {
     const char* npHigh = FirstHigh(p, n);
     // Valid UTF-8 holds a multi-byte character exactly where it holds a byte above ASCII. Shift
-    // JIS text nearly always fails at its first such character, without iconv.
+    // JIS text nearly always fails at its first such character, without iconv: most of its
+    // characters begin with a byte that no UTF-8 character begins with (0x81-0x9F, kana and
+    // most kanji among them).
     if (npHigh == p + n) return false;
     const size_t nHigh = static_cast<size_t>(p + n - npHigh);
-    return Utf8Len(npHigh, nHigh) > 0 && IsUtf8(npHigh, nHigh) && !IsSjis(p, n);
+    return Utf8Len(npHigh, nHigh) > 0 && IsUtf8(npHigh, nHigh);
 }
 
 int Utf8Len(const char* p, size_t n) {

@@ -116,8 +116,8 @@ bool LocaleIsUtf8(const char* szLcAll, const char* szLcCtype, const char* szLang
 // The same from the environment.
 bool LocaleIsUtf8();
 
-// The hint: p[0, n) is valid UTF-8, holds a multi-byte character and is not valid Shift JIS
-// (a lead byte without a valid trail byte after it).
+// p[0, n) is valid UTF-8 and holds a multi-byte character: a file that is no Shift JIS, whatever
+// its bytes would be as Shift JIS pairs.
 bool LooksLikeUtf8(const char* p, size_t n);
 
 // The length of the well-formed UTF-8 character of more than one byte that p[0, n) begins

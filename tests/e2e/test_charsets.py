@@ -150,29 +150,44 @@ class InputCharset(unittest.TestCase):
             self.assertEqual((r.rc, r.out), (1, out("MAIN.JCP(1):invalid UTF-8")))
             self.assertEqual(c.read("MAIN.CPP"), b"old")
 
-    def test_the_hint_for_a_utf8_file_read_as_shift_jis(self):
+    def test_a_utf8_file_read_as_shift_jis_is_refused_with_the_hint(self):
         with e2e.Case() as c:
             c.write("inc/U.JHP", text_in("// 説明\n無し 関数();\n", "utf-8"))
             c.write("MAIN.JCP", e2e.sjis('//INCLUDE=inc\n#include "U.JHP"\n整数 値; // v\n'))
             r = c.run("MAIN.JCP")
-            # Once, before the header's own messages; the run goes on as ever.
-            self.assertEqual(r.rc, 0)
-            self.assertTrue(r.out.startswith(out(hint("inc/U.JHP"), "searching inc/U.JHP")), r.out)
-            self.assertIn(b"inc/U.JHP(2):undefined symbol", r.out)
-            for args in (("--input-charset", "utf-8"), ("--input-charset", "shift_jis")):
+            # The header's passes do not run, and nothing is written for it; the source's do.
+            self.assertEqual((r.rc, r.out), (1, out(hint("inc/U.JHP"), "searching MAIN.JCP")))
+            self.assertFalse(c.exists("inc/U.HPP"))
+            self.assertTrue(c.read("MAIN.CPP").startswith(b'//INCLUDE=inc\r\n#include "u.hpp"\r\nint'))
+            for args, rc in ((("--input-charset", "utf-8"), 1), (("--input-charset", "shift_jis"), 0)):
                 with self.subTest(args=args):
+                    # Read as UTF-8, the source is invalid; Shift JIS asked for outright is read
+                    # as such.
                     r = c.run(*args, "MAIN.JCP")
-                    # Read as UTF-8, the source is invalid.
-                    self.assertEqual(r.rc, 1 if args[1] == "utf-8" else 0)
+                    self.assertEqual(r.rc, rc)
                     self.assertNotIn(b"looks like UTF-8", r.out)
-            c.write("MAIN.JCP", text_in("// 説明\nint x;\n", "utf-8"))
-            r = c.run("MAIN.JCP")
-            self.assertEqual((r.rc, r.out), (0, out(hint("MAIN.JCP"), "searching MAIN.JCP")))
-            # UTF-8 whose bytes are valid Shift JIS as well gets none: it may be Shift JIS.
-            c.write("MAIN.JCP", text_in("整数 横; // x\n", "utf-8"))
-            r = c.run("MAIN.JCP")
+            # A one-line source whose UTF-8 bytes are valid Shift JIS pairs as well.
+            c.write("ONE.JCP", text_in("整数 値; // v\n", "utf-8"))
+            r = c.run("ONE.JCP")
+            self.assertEqual((r.rc, r.out), (1, out(hint("ONE.JCP"))))
+            self.assertFalse(c.exists("ONE.CPP"))
+            r = c.run("--input-charset", "shift_jis", "ONE.JCP")
             self.assertEqual(r.rc, 0)
-            self.assertNotIn(b"looks like UTF-8", r.out)
+            self.assertTrue(c.exists("ONE.CPP"))
+
+    def test_shift_jis_files_are_not_taken_for_utf8(self):
+        # Kana, kanji of both levels, half-width kana, full-width letters and symbols, and a
+        # line of level-2 kanji alone, whose lead bytes are those that begin UTF-8 characters.
+        texts = ("// 日本語のテキストです。\n整数 値; // 値\n",
+                 "// ｶﾀｶﾅ とＡＢＣ、①②\n",
+                 "// 漾漿潺澁\n",
+                 "文字 名前[] = \"データ\"; // name\n")
+        for text in texts:
+            with self.subTest(text=text), e2e.Case(kata="整数,int\n文字,char\n") as c:
+                c.write("MAIN.JCP", e2e.sjis(text))
+                r = c.run("MAIN.JCP")
+                self.assertNotIn(b"looks like UTF-8", r.out)
+                self.assertTrue(c.exists("MAIN.CPP"))
 
     def test_iso_2022_jp_through_a_run_and_back(self):
         # Shift sequences around every run of JIS X 0208, the comments' kanji and kana among

@@ -473,10 +473,10 @@ TEST(CharConv, TheHintTakesUtf8JapaneseOnly) {
         {std::string(u8"// を") + "\xC0\xAF", false},             // not valid UTF-8
         {"\x89\xa1\x83", false},                                  // neither
         {std::string(u8"// を") + "\xF8\x88\x80\x80\x80", false}, // beyond Unicode
-        // UTF-8 whose bytes happen to be valid Shift JIS as well.
-        {u8"整数 横; // x\r\n", false},
-        {u8"// café ｱ", false},
-        {u8"\uFEFF", false},
+        // UTF-8 whose bytes happen to be valid Shift JIS as well is UTF-8 all the same.
+        {u8"整数 横; // x\r\n", true},
+        {u8"// café ｱ", true},
+        {u8"\uFEFF", true},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(charconv::LooksLikeUtf8(c.sText.data(), c.sText.size()), c.bHint) << c.sText;
