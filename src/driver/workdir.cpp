@@ -129,12 +129,20 @@ void FillSlot(DIRSLOT& Slot, const std::string& sDir, int fd) {
     Slot.fdDir = fd;
 }
 
+// The directory goes while the handlers are still set, so that a signal meanwhile removes it
+// all the same, and the slot lets go of its descriptor before it is closed, so that a handler
+// never works on a number that the process has given to another directory.
 void GiveSlot(DIRSLOT& Slot) {
     DIRS& d = Dirs();
     std::lock_guard<std::mutex> Lock(d.m);
-    if (--d.iLive == 0) Release(d);
-    RemoveDir(Slot);
+    const int fd = Slot.fdDir;
+    if (fd >= 0) {
+        EmptyDirectory(fd);
+        ::rmdir(Slot.szDir);
+    }
     Slot.fdDir = -1;
+    if (fd >= 0) ::close(fd);
+    if (--d.iLive == 0) Release(d);
 }
 
 // The handled signals held back on this thread while a directory is made and entered in its

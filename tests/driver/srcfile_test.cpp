@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -182,14 +183,17 @@ TEST_F(DriverTest, AnOutputIsKeptOnlyWhenItHoldsTheTranslation) {
         std::string sMsg;
         const time_t tBefore = time(nullptr);
         EXPECT_EQ(Run("UTIL.JHP", sMsg, true), c.bKept ? -1 : 0);
-        EXPECT_EQ(sMsg, c.bKept ? "searching UTIL.JHP\nNo update [UTIL.JHP]\n"
-                                : "searching UTIL.JHP\n");
+        EXPECT_EQ(sMsg,
+                  c.bKept ? "searching UTIL.JHP\nNo update [UTIL.JHP]\n" : "searching UTIL.JHP\n");
         EXPECT_EQ(testutil::ReadFile(sOut), "x = 1;\r\n");
         struct stat st;
         ASSERT_EQ(stat(sOut.c_str(), &st), 0);
         if (c.bDated || !c.bKept) {
+            // time() may lag the clock that the file's time comes from by a tick.
+            timespec tNow;
+            clock_gettime(CLOCK_REALTIME, &tNow);
             EXPECT_GE(st.st_mtim.tv_sec, tBefore);
-            EXPECT_LE(st.st_mtim.tv_sec, time(nullptr));
+            EXPECT_LE(st.st_mtim.tv_sec, tNow.tv_sec);
         } else {
             EXPECT_EQ(st.st_mtim.tv_sec, c.tOut);
             EXPECT_EQ(st.st_mtim.tv_nsec, c.iOutNsec);
