@@ -243,6 +243,7 @@ OPTIONS = (
     # after it, the sources whose outputs those keep)
     ("cp932", [], ["--keep-literals"], ["UTIL.JHP"]),
     ("cp932", [], ["--line-markers"], []),
+    # Read as Shift JIS, the UTF-8 files are refused and nothing is made of them.
     ("utf-8", [], ["--input-charset", "utf-8"], []),
     ("cp932", ["--config-dir", "A"], ["--config-dir", "B"], []),
 )
@@ -263,7 +264,7 @@ class Options(unittest.TestCase):
             expected = fresh.run(*options, "MAIN.JCP")
             self.assertEqual(expected.rc, 0)
             wanted = outputs(fresh)
-            self.assertEqual(c.run(*first, "MAIN.JCP").rc, 0)
+            self.assertEqual(c.run(*first, "MAIN.JCP").rc, 1 if charset == "utf-8" else 0)
             r = c.run(*options, "MAIN.JCP")
             self.assertEqual((r.rc, r.out), (0, kept(expected.out, *kept_sources)))
             for name, content in wanted.items():
@@ -385,8 +386,8 @@ class WorkDir(unittest.TestCase):
 
     def assert_refused(self, c, r, reason):
         place = c.tmp + "/"
-        self.assertEqual((r.rc, r.out),
-                         (1, out("Work Directory Make Err %s: %s" % (place, reason))))
+        # With --diagnostics gnu the error stands on standard error alone.
+        self.assertEqual((r.rc, r.out), (1, e2e.BANNER))
         self.assertEqual(r.err, e2e.out("%s: error: no working directory can be made here: %s\n"
                                         % (place, reason)))
         self.assertEqual(os.listdir(c.src), ["MAIN.JCP"])
@@ -432,16 +433,17 @@ class SpecialFiles(unittest.TestCase):
                                        env=env_of(c), stdin=subprocess.DEVNULL,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                        timeout=20)
-                    printed = out(message % path, "searching MAIN.JCP")
+                    # With --diagnostics gnu the error stands on standard error alone.
+                    printed = out("searching MAIN.JCP")
                     gnu = e2e.out("%s: error: cannot be read: %s\n" % (path, reason))
                     self.assertEqual(p.returncode, 1)
+                    self.assertEqual(p.stdout, printed)
                     if name == "KUGIRI.CFG":
                         # Without the delimiters the names of JP_HEN.CFG are read otherwise,
-                        # and the check reports them after these.
-                        self.assertTrue(p.stdout.startswith(printed), p.stdout)
+                        # and the check reports them after this.
                         self.assertTrue(p.stderr.startswith(gnu), p.stderr)
                     else:
-                        self.assertEqual((p.stdout, p.stderr), (printed, gnu))
+                        self.assertEqual(p.stderr, gnu)
                     self.assertEqual(mtime_ns(c.path("MAIN.CPP")), 0)
 
 
