@@ -7,6 +7,7 @@
 
 #include "driver/run.h"
 #include "driver/srcfile.h"
+#include "foundation/charconv.h"
 #include "fuzz_target.h"
 #include "words/str2han.h"
 
@@ -92,13 +93,17 @@ bool LeadTakesLineEnd(const std::string& s) {
 
 // One output line for every physical source line, whatever its length, ending as the source
 // line ended (a lone CR as a lone CR, the others with CR LF); unless a lead byte takes a line
-// end (in the source or a header) as its partner.
+// end (in the source or a header) as its partner. A source that is UTF-8 is refused: no output.
 void CheckLineCount(const std::vector<std::string>& vFiles, const std::string& sDir) {
     std::string sEnds;
     for (const auto& sFile : vFiles)
         if (LeadTakesLineEnd(AsRead(sFile, sEnds))) return;
-    AsRead(vFiles[0], sEnds);
+    const std::string sText = AsRead(vFiles[0], sEnds);
     const std::string sOut = fuzz::ReadFile(sDir + "/S.CPP");
+    if (charconv::LooksLikeUtf8(sText.data(), sText.size())) {
+        Check(sOut.empty(), "output of a source refused");
+        return;
+    }
     Check(OutputEnds(sOut) == sEnds, "output lines lost or added");
 }
 
