@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/buflen.h"
+#include "foundation/charconv.h"
 #include "foundation/jctype.h"
 #include "message/diag.h"
 #include "translation/j2c.h"
@@ -27,9 +28,30 @@ bool IsIncludeLine(const char* szActive) {
     return FindAtChar(szActive, szZenInclude) || FindAtChar(szActive, "#include");
 }
 
-int IncludeLineErr(MSGOUT& Msg, const char* szSourceFile, int iLine) {
-    Msg.Report(M_INCLINE, {szSourceFile, iLine});
+int IncludeLineErr(MSGOUT& Msg, const INCLUDEPLACE& Place) {
+    Msg.Report(M_INCLINE, {Place.szSourceFile, Place.iLine, Place.iColumn});
     return -1;
+}
+
+// The byte of _szActive at which its half-width form reaches byte iHan: each character brought
+// to half width by itself, as the whole line is.
+size_t SourceByte(const char* _szActive, size_t iHan) {
+    size_t iSource = 0;
+    for (size_t iAt = 0; iAt < iHan && _szActive[iSource];) {
+        const int n = JCharLen(_szActive + iSource);
+        char szChar[3] = {_szActive[iSource], n == 2 ? _szActive[iSource + 1] : '\0', '\0'};
+        char szHan[8];
+        Str2Han(szHan, szChar);
+        iAt += std::strlen(szHan);
+        iSource += static_cast<size_t>(n);
+    }
+    return iSource;
+}
+
+// The column in _szActive of byte iHan of its half-width form.
+int ColumnOf(const char* _szActive, size_t iHan, const charconv::GAIJI* npGaiji) {
+    return charconv::DisplayColumn(_szActive, std::strlen(_szActive), SourceByte(_szActive, iHan),
+                                   npGaiji);
 }
 
 } // namespace
@@ -47,23 +69,29 @@ bool TakeIncludeLine(std::string& sActive, const char* szRec, int iActive, bool 
     return IsIncludeLine(sActive.c_str()) && (!bKeepLiterals || IsIncludeLineKept(szRec));
 }
 
-int GetIncludeName(MSGOUT& Msg, char* szFile, const char* _szActive, const char* szSourceFile,
-                   int iLine) {
+int GetIncludeName(MSGOUT& Msg, char* szFile, const char* _szActive, INCLUDEPLACE& Place,
+                   const charconv::GAIJI* npGaiji) {
     std::vector<char> szActive(std::strlen(_szActive) + 1); // half width is never longer
     Str2Han(szActive.data(), _szActive);
     const char* npWatch = FindAtChar(szActive.data(), "#include");
     if (!npWatch) return -1;
+    const auto Column = [&](const char* p) {
+        return ColumnOf(_szActive, static_cast<size_t>(p - szActive.data()), npGaiji);
+    };
+    Place.iColumn = Column(npWatch);
     for (npWatch += std::strlen("#include"); *npWatch != '"'; npWatch += JCharLen(npWatch)) {
         if (*npWatch == '<') return 0;
-        if (*npWatch == '\0') return IncludeLineErr(Msg, szSourceFile, iLine);
+        if (*npWatch == '\0') return IncludeLineErr(Msg, Place);
     }
+    Place.iColumn = Column(npWatch);
     const char* npName = ++npWatch;
     for (; *npWatch != '"'; npWatch += JCharLen(npWatch))
-        if (*npWatch == '\0') return IncludeLineErr(Msg, szSourceFile, iLine);
+        if (*npWatch == '\0') return IncludeLineErr(Msg, Place);
     const int iLen = static_cast<int>(npWatch - npName);
     // A name that no path buffer holds can't be opened; it is never cut into another name.
     if (iLen > PATHBUF - 1) {
-        Msg.Report(M_LONGHEADER, {szSourceFile, iLine}, {std::string_view(npName, iLen)});
+        Msg.Report(M_LONGHEADER, {Place.szSourceFile, Place.iLine, Place.iColumn},
+                   {std::string_view(npName, iLen)});
         return -1;
     }
     std::memcpy(szFile, npName, iLen);

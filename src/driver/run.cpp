@@ -31,10 +31,11 @@ RUNCHARSETS MakeCharsets(const RUNOPT& Opt, charconv::GAIJI& Gaiji) {
 RUN::RUN(const RUNOPT& _Opt, const std::string& _sCfgDir, DIAG& _Diag, WORKDIR& _WorkDir,
          const MEMFILES* _npFiles, std::vector<MEMOUTPUT>* _npOutputs)
     : Opt(_Opt), sCfgDir(_sCfgDir), Diag(_Diag), npFiles(_npFiles), npOutputs(_npOutputs),
-      Charsets(MakeCharsets(_Opt, Gaiji)), WorkDir(_WorkDir), DicFiles(_Diag), KataDic(DicFiles, WorkDir.NewFile()),
-      HensuDic(DicFiles, WorkDir.NewFile()), Include(_Diag, WorkDir.NewFile(), _npFiles),
-      Redo(WorkDir.GetPrefix(), _Diag), Work(Rules) {
+      Charsets(MakeCharsets(_Opt, Gaiji)), WorkDir(_WorkDir), DicFiles(_Diag),
+      KataDic(DicFiles, WorkDir.NewFile()), HensuDic(DicFiles, WorkDir.NewFile()),
+      Include(_Diag, WorkDir.NewFile(), _npFiles), Redo(WorkDir.GetPrefix(), _Diag), Work(Rules) {
     Rules.bKeepLiterals = Opt.bKeepLiterals;
+    Rules.npGaiji = &Gaiji;
     Diag.SetGaiji(&Gaiji);
 }
 

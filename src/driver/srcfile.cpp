@@ -165,16 +165,17 @@ bool OwnsOutput(RUN& Run, const char* szCppFile, const char* szFile) {
 
 // 1 and the header's path in szFullPath when the line names a .JHP header met for the first
 // time in the run; otherwise the result of IncludeLineProc.
-[[gnu::noinline]] int FindHeader(RUN& Run, const char* _szActive, const char* szSourceFile,
-                                 int iLine, char* szFullPath) {
+[[gnu::noinline]] int FindHeader(RUN& Run, const char* _szActive, INCLUDEPLACE& Place,
+                                 char* szFullPath) {
     std::unique_ptr<char[]> szFile(new char[PATHBUF]());
-    const int iName = GetIncludeName(Run.Diag, szFile.get(), _szActive, szSourceFile, iLine);
+    const int iName = GetIncludeName(Run.Diag, szFile.get(), _szActive, Place, &Run.Gaiji);
     if (iName != 1) return iName;
     // Recorded before anything else: every quoted name counts once, and a cycle stops here.
     if (Run.Redo.CheckRedo(szFile.get()) == 1) return 0;
     if (!HasExt(szFile.get(), ".JHP")) return 0;
     if (Run.Include.GetFullPath(szFullPath, szFile.get()) != 0) {
-        Run.Diag.Report(M_NOTDEFINED, {szSourceFile, iLine}, {szFile.get()}, Reason(ENOENT));
+        Run.Diag.Report(M_NOTDEFINED, {Place.szSourceFile, Place.iLine, Place.iColumn},
+                        {szFile.get()}, Reason(ENOENT));
         // A prerequisite as named, as a compiler's -MG keeps it: a build goes on failing until
         // the header is there.
         Run.Files.NoteInput(szFile.get(), true);
@@ -276,10 +277,11 @@ int SourceFile(RUN& Run, const char* szFile) {
 
 int IncludeLineProc(RUN& Run, const char* _szActive, const char* szSourceFile, int iLine) {
     std::unique_ptr<char[]> szFullPath(new char[PATHBUF]());
-    const int iFound = FindHeader(Run, _szActive, szSourceFile, iLine, szFullPath.get());
+    INCLUDEPLACE Place{szSourceFile, iLine};
+    const int iFound = FindHeader(Run, _szActive, Place, szFullPath.get());
     if (iFound != 1) return iFound;
     if (StackRoom() < NESTROOM) {
-        Run.Diag.Report(M_NESTING, {szSourceFile, iLine}, {szFullPath.get()});
+        Run.Diag.Report(M_NESTING, {szSourceFile, iLine, Place.iColumn}, {szFullPath.get()});
         Run.Files.NoteInput(szFullPath.get(), true);
         return -1;
     }

@@ -109,6 +109,13 @@ class CHARSET {
 // npGaiji gave out shows its character.
 void SjisToUtf8(const char* p, size_t n, std::string& sOut, const GAIJI* npGaiji);
 
+// The column, from 1, at which the character at byte iByte of the Shift JIS text p[0, n) is
+// shown, as GCC counts display columns: a character of East Asian width Wide or Fullwidth
+// takes 2 (kanji, kana, full-width forms; not Greek, Cyrillic or box drawing, ambiguous in
+// width, nor half-width kana), a tab goes on to the next column of 8, any other byte takes 1.
+// A code that npGaiji gave out counts as its character.
+int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji);
+
 // The message charset of "auto": UTF-8 when the first of LC_ALL, LC_CTYPE and LANG that is set
 // and not empty names a UTF-8 codeset ("ja_JP.UTF-8", "C.utf8"); Shift JIS otherwise (C, POSIX,
 // unset, a Shift JIS locale). Null stands for unset.

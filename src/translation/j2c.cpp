@@ -12,6 +12,7 @@
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
+#include "foundation/charconv.h"
 #include "foundation/growbuf.h"
 #include "foundation/jctype.h"
 #include "words/dele_spc.h"
@@ -155,7 +156,7 @@ class J2CBUFS {
     void AppendLineA(std::string_view s);
     void AppendRun(const char* p, size_t n);
     void FillLineA(size_t iCrm);
-    void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord);
+    void ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord, const char* p);
     int TranslateWord(const char* p, int n, const char* _szFile, int _iLineNum, JC_DIC* _KataDic,
                       JC_DIC* _HensuDic);
     void KeepLiteral(const char* p, size_t n);
@@ -182,6 +183,9 @@ class J2CBUFS {
     // source line, and where they lie in it (offsets from, to).
     GROWBUF LineK;
     std::vector<std::pair<int, int>> Literals;
+    // The source line being translated, and where its active block, as translated, begins.
+    const char* szSourceLine = "";
+    const char* npActiveStart = "";
     const WORDRULES& Rules;
     MSGOUT& Reports;
     // Converts the delimiters of a line by the run's sets.
@@ -236,8 +240,18 @@ void J2CBUFS::FillLineA(size_t iCrm) {
     szLineA[iLineALen] = '\0';
 }
 
-void J2CBUFS::ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord) {
-    Reports.Report(M_UNDEFINED, {_szFile, _iLineNum}, {szWord});
+// The word at p of the line being translated, reported with its column in the source line: it
+// stands after as many characters there, as the conversion keeps every character one (a
+// full-width delimiter becomes one byte, a literal kept or an include line rewritten keeps its
+// characters).
+void J2CBUFS::ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord,
+                              const char* p) {
+    size_t iByte = 0;
+    const size_t iSource = std::strlen(szSourceLine);
+    for (const char* q = npActiveStart; q < p && iByte < iSource; q += JCharLen(q))
+        iByte += static_cast<size_t>(JCharLen(szSourceLine + iByte));
+    const int iColumn = charconv::DisplayColumn(szSourceLine, iSource, iByte, Rules.npGaiji);
+    Reports.Report(M_UNDEFINED, {_szFile, _iLineNum, iColumn}, {szWord});
 }
 
 // Appends the translation of the word of n bytes at p to LineA. 1 when a type name was
@@ -267,7 +281,7 @@ int J2CBUFS::TranslateWord(const char* p, int n, const char* _szFile, int _iLine
     }
     char* szWordJ = WordJ.Room(static_cast<size_t>(n) + 1);
     Take(szWordJ, p, n);
-    if (!IsAlpha(szWordJ)) ReportUndefined(_szFile, _iLineNum, szWordJ);
+    if (!IsAlpha(szWordJ)) ReportUndefined(_szFile, _iLineNum, szWordJ, p);
     AppendRun(p, n);
     return 0;
 }
@@ -419,6 +433,8 @@ std::string_view J2CBUFS::Translate(const char* _szLineJ, const char* _szFile, i
         npActive = szActiveLine;
         npEnd = szActiveLine + strlen(szActiveLine);
     }
+    szSourceLine = _szLineJ;
+    npActiveStart = npActive;
     const int KataChangeFLG = TranslateActiveLine(npActive, npEnd, bKeep ? Literals.size() : 0,
                                                   _szFile, _iLineNum, _KataDic, _HensuDic);
     // What follows the last literal kept goes to half width, and loses its blanks at the end.

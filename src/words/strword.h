@@ -11,7 +11,8 @@
 
 namespace charconv {
 class CHARSET;
-}
+class GAIJI;
+} // namespace charconv
 class MSGOUT;
 
 // The delimiter sets of a run, with the tables the splitters look them up in. Before a file is
@@ -60,6 +61,8 @@ class KUGIRI {
 struct WORDRULES {
     KUGIRI Kugiri;
     bool bKeepLiterals = false;
+    // The run's codes for characters without a Shift JIS form, for the columns of reports.
+    const charconv::GAIJI* npGaiji = nullptr;
 };
 
 class WORDSTR {

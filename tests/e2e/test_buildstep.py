@@ -235,7 +235,7 @@ class Permissions(unittest.TestCase):
              ("MAIN.CPP", "UTIL.HPP")),
             ("UTIL.JHP", 0o000, ["Open SourceFile Err UTIL.JHP ", "searching MAIN.JCP",
                                  "MAIN.JCP(2):undefined symbol 値"],
-             [gnu_read % "UTIL.JHP", "MAIN.JCP:2: warning: undefined symbol '値'"], ("UTIL.HPP",)),
+             [gnu_read % "UTIL.JHP", "MAIN.JCP:2:1: warning: undefined symbol '値'"], ("UTIL.HPP",)),
             ("MAIN.CPP", 0o444, ["searching UTIL.JHP", "searching MAIN.JCP", NANDEKA + "MAIN.CPP"],
              [gnu_written % "MAIN.CPP"], ("MAIN.CPP",)),
             # No run begins without its working directory.

@@ -158,7 +158,7 @@ class ExampleBuild(unittest.TestCase):
              {"maps/MAIN.JCP.map": "\nvariable\t合計\ttotal\tMAIN.JCP:",
               "maps/__/extra/MORE.JCP.map": "\nvariable\t枠\tframe\tMORE.JCP:3\n",
               "maps/__root__%s.map" % spare: "\nvariable\t別枠\tspare\tSPARE.JCP:3\n"},
-             "MORE.JCP:4: warning: undefined symbol"),
+             "MORE.JCP:4:14: warning: undefined symbol"),
         )
         original = os.path.join(self.root, "CMakeLists.txt")
         shutil.copy(os.path.join(self.src, "CMakeLists.txt"), original)

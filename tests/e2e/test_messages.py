@@ -72,7 +72,8 @@ class Diagnostics(unittest.TestCase):
         lines = err.decode("utf-8").splitlines()
         parsed = [GNU_LINE.match(line) for line in lines]
         self.assertTrue(all(parsed), lines)
-        return [(m["file"], m["line"] and int(m["line"]), m["kind"], m["text"]) for m in parsed]
+        return [(m["file"], m["line"] and int(m["line"]), m["column"] and int(m["column"]),
+                 m["kind"], m["text"]) for m in parsed]
 
     def test_every_report_and_error_in_the_form_editors_read(self):
         with e2e.Case() as c:
@@ -90,10 +91,13 @@ class Diagnostics(unittest.TestCase):
                         if line.startswith((b"SOVRA Version", b"searching ", b"be carefull"))]
             self.assertEqual(r.out, b"\n".join(progress) + b"\n")
             self.assertEqual(self.gnu_lines(r.err), [
-                ("MAIN.JCP", 3, "error", "header NONE.JHP not found: No such file or directory"),
-                ("MAIN.JCP", 4, "warning", "include line without a quoted or bracketed name"),
-                ("MAIN.JCP", 26, "warning", "undefined symbol '未知'"),
-                ("MAIN.JCP", 25, "warning", "type 点 declared again, first at inc/UTIL.JHP(1)"),
+                # The columns as GCC counts them: the header name's quote, the word.
+                ("MAIN.JCP", 3, 10, "error",
+                 "header NONE.JHP not found: No such file or directory"),
+                ("MAIN.JCP", 4, 10, "warning", "include line without a quoted or bracketed name"),
+                ("MAIN.JCP", 26, 1, "warning", "undefined symbol '未知'"),
+                ("MAIN.JCP", 25, None, "warning",
+                 "type 点 declared again, first at inc/UTIL.JHP(1)"),
             ])
             # Both streams into one, as a terminal or a build log shows them.
             for name in ("MAIN.CPP", "inc/UTIL.HPP"):
@@ -105,8 +109,8 @@ class Diagnostics(unittest.TestCase):
             self.assertEqual(merged.count(b"NONE.JHP"), 1, merged)
             self.assertEqual(merged.split(b"\n")[:4], [
                 e2e.BANNER.rstrip(), b"searching inc/UTIL.JHP",
-                b"MAIN.JCP:3: error: header NONE.JHP not found: No such file or directory",
-                b"MAIN.JCP:4: warning: include line without a quoted or bracketed name"])
+                b"MAIN.JCP:3:10: error: header NONE.JHP not found: No such file or directory",
+                b"MAIN.JCP:4:10: warning: include line without a quoted or bracketed name"])
 
     def test_files_that_can_not_be_read_or_written_give_the_systems_reason(self):
         with e2e.Case() as c:
@@ -115,9 +119,37 @@ class Diagnostics(unittest.TestCase):
             r = c.run("--diagnostics=gnu", "MAIN.JCP", "NONE.JCP", stderr_ok=True)
             self.assertEqual(r.rc, 1)
             self.assertEqual(self.gnu_lines(r.err), [
-                ("MAIN.CPP", None, "error", "cannot be written: Is a directory"),
-                ("NONE.JCP", None, "error", "cannot be read: No such file or directory"),
+                ("MAIN.CPP", None, None, "error", "cannot be written: Is a directory"),
+                ("NONE.JCP", None, None, "error", "cannot be read: No such file or directory"),
             ])
+
+
+class Columns(unittest.TestCase):
+    # After a tab, full-width text, a literal, half-width kana and Greek (ambiguous in width: one
+    # column): the word's column as GCC gives it for the same line.
+    LINE = "\tx = \"あｱ\"[0] + αβ + 未知;\n"
+
+    def test_the_columns_are_gccs_in_shift_jis_and_in_utf8(self):
+        if not shutil.which("gcc"):
+            self.skipTest("gcc is not installed")
+        with e2e.Case() as c:
+            with open(c.path("line.c"), "w", encoding="utf-8") as f:
+                f.write("int x, αβ; void f(void) {\n" + self.LINE + "}\n")
+            p = subprocess.run(["gcc", "-fsyntax-only", "line.c"], cwd=c.src,
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            gcc = re.search(r"line\.c:2:(\d+): error: \S+ undeclared", p.stdout.decode())
+            self.assertTrue(gcc, p.stdout)
+            c.write("MAIN.JCP", "整数 横; // x\n" + self.LINE)
+            with open(c.path("U.JCP"), "wb") as f:
+                f.write(("整数 横; // x\n" + self.LINE).encode("utf-8"))
+            for args in (("MAIN.JCP",), ("--input-charset", "utf-8", "U.JCP")):
+                with self.subTest(args=args):
+                    r = c.run("--diagnostics", "gnu", *args, env={"LC_ALL": "C.UTF-8"},
+                              stderr_ok=True)
+                    self.assertIn(":2:%s: warning: undefined symbol '未知'\n" % gcc.group(1),
+                                  r.err.decode("utf-8"))
+                    self.assertIn(":2:24: warning: undefined symbol 'αβ'\n",
+                                  r.err.decode("utf-8"))
 
 
 class LineMarkers(unittest.TestCase):

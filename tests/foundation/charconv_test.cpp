@@ -573,3 +573,31 @@ TEST(CharConv, MessagesInUtf8KeepWhatIsNoCharacter) {
 }
 
 } // namespace
+
+// Columns as GCC counts them: wide characters 2, ambiguous ones and half-width kana 1, a tab to
+// the next column of 8.
+TEST(CharConv, DisplayColumnsCountAsGccDoes) {
+    const struct {
+        std::string sText;
+        size_t iByte;
+        int iColumn;
+    } kCases[] = {
+        {"abc", 0, 1},
+        {"abc", 2, 3},
+        {"\tx", 1, 9},
+        {"ab\tx", 3, 9},
+        {"\x82\xa0x", 2, 3},         // あ
+        {"\x8a\xbfx", 2, 3},         // 漢
+        {"\x82\x60x", 2, 3},         // Ａ
+        {"\xb1x", 1, 2},             // ｱ
+        {"\x83\xbfx", 2, 2},         // α
+        {"\x87\x40x", 2, 2},         // ①
+        {"\x84\xa0x", 2, 2},         // ─
+        {"\x82\xa0\x82\xa2x", 4, 5}, // あい
+        {"abc", 10, 4},              // past the end: the end
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(charconv::DisplayColumn(c.sText.data(), c.sText.size(), c.iByte, nullptr),
+                  c.iColumn)
+            << testing::PrintToString(c.sText) << " " << c.iByte;
+}

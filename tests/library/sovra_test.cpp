@@ -124,7 +124,8 @@ TEST_F(LibraryTest, RunsAsTheCommandLineRuns) {
         EXPECT_EQ(m.severity, sovra::Severity::warning);
         EXPECT_EQ(m.file, "MAIN.JCP");
         EXPECT_EQ(m.line, 4);
-        EXPECT_EQ(m.gnu, "MAIN.JCP:4: warning: undefined symbol '" + kMichi + "'\n");
+        EXPECT_EQ(m.column, 8);
+        EXPECT_EQ(m.gnu, "MAIN.JCP:4:8: warning: undefined symbol '" + kMichi + "'\n");
     }
     EXPECT_TRUE(bUndefined);
     // The name pairs with where each was declared, the configuration's first.
