@@ -622,18 +622,44 @@ int Width(char32_t ch) {
 
 constexpr int TABSTOP = 8;
 
+// The Shift JIS codes (CP932) whose characters are not Wide or Fullwidth, nor any character,
+// as ranges in code order: worked out from CP932 and Unicode's East Asian Width, so that a
+// column is counted without decoding the line.
+constexpr unsigned short kNarrowCodes[][2] = {
+    {0x814C, 0x814C}, {0x814E, 0x814E}, {0x815C, 0x815D}, {0x8161, 0x8161}, {0x8163, 0x8168},
+    {0x817D, 0x8180}, {0x8182, 0x8182}, {0x8185, 0x818E}, {0x8198, 0x81A6}, {0x81A8, 0x81AB},
+    {0x81AD, 0x81C9}, {0x81CB, 0x824E}, {0x8259, 0x825F}, {0x827A, 0x8280}, {0x829B, 0x829E},
+    {0x82F2, 0x82FC}, {0x8397, 0x875E}, {0x8776, 0x877D}, {0x8782, 0x8782}, {0x8784, 0x8784},
+    {0x8790, 0x889E}, {0x9873, 0x989E}, {0xEAA5, 0xECFC}, {0xEEED, 0xEEF8}, {0xEF40, 0xFA53},
+    {0xFA59, 0xFA5B}, {0xFC4C, 0xFCFC},
+};
+
+int SjisWidth(unsigned short wCode) {
+    for (const auto& r : kNarrowCodes) {
+        if (wCode < r[0]) return 2;
+        if (wCode <= r[1]) return 1;
+    }
+    return 2;
+}
+
 } // namespace
 
 int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji) {
     int iColumn = 0;
     for (size_t i = 0; i < iByte && i < n;) {
-        int iLen;
-        const char32_t ch = CharAt(p, n, i, iLen, npGaiji);
-        if (p[i] == '\t')
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '\t') {
             iColumn += TABSTOP - iColumn % TABSTOP;
-        else
-            iColumn += iLen == 2 && ch != kNoChar ? Width(ch) : 1;
-        i += static_cast<size_t>(iLen);
+        } else if (IsLead(c) && i + 1 < n) {
+            const unsigned short wCode =
+                static_cast<unsigned short>(c << 8 | static_cast<unsigned char>(p[i + 1]));
+            const char32_t ch = npGaiji ? npGaiji->GetChar(wCode) : 0;
+            iColumn += ch ? Width(ch) : SjisWidth(wCode);
+            ++i;
+        } else {
+            ++iColumn;
+        }
+        ++i;
     }
     return iColumn + 1;
 }
