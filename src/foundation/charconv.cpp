@@ -679,6 +679,33 @@ bool LooksLikeUtf8(const char* p, size_t n) {
     return Utf8Len(npHigh, nHigh) > 0 && IsUtf8(npHigh, nHigh);
 }
 
+size_t Utf8CharLen(unsigned char c) {
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
+    if (c >= 0xC2) return 2;
+    return 1;
+}
+
+char32_t Utf8CodePoint(std::string_view s, size_t i, size_t& n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    n = Utf8CharLen(c);
+    if (n == 1) return c < 0x80 ? c : U'\uFFFD';
+    if (i + n > s.size()) {
+        n = 1;
+        return U'\uFFFD';
+    }
+    char32_t cp = c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) {
+            n = 1;
+            return U'\uFFFD';
+        }
+        cp = cp << 6 | (t & 0x3F);
+    }
+    return cp;
+}
+
 int Utf8Len(const char* p, size_t n) {
     const unsigned char c = static_cast<unsigned char>(p[0]);
     unsigned char cLow = 0x80; // the range of the second byte

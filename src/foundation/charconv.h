@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <iconv.h>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -126,6 +127,12 @@ bool LocaleIsUtf8();
 // p[0, n) is valid UTF-8 and holds a multi-byte character: a file that is no Shift JIS, whatever
 // its bytes would be as Shift JIS pairs.
 bool LooksLikeUtf8(const char* p, size_t n);
+
+// The length in bytes of the UTF-8 character that begins with the byte c (1 for a byte that
+// begins none, so that every byte is stepped over).
+size_t Utf8CharLen(unsigned char c);
+// The code point at s[i] (U+FFFD where the bytes are no UTF-8), its length in n.
+char32_t Utf8CodePoint(std::string_view s, size_t i, size_t& n);
 
 // The length of the well-formed UTF-8 character of more than one byte that p[0, n) begins
 // (n > 0); 0 while p is the beginning of one but too short; -1 when p begins none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/charconv.h"
 #include "lsp/textpos.h"
 
 namespace lsp {
@@ -19,14 +20,9 @@ NAMES::NAMES(const std::vector<sovra::Name>& Names) {
             (n.japanese + n.ascii).find_first_of("\t\r\n") != std::string::npos)
             continue;
         sMap += "variable\t" + n.japanese + "\t" + n.ascii + "\t\n";
-        size_t nFirst = 0;
-        ByFirst[CodePoint(n.japanese, 0, nFirst)].push_back({n.japanese, n.ascii});
+        Pairs.Add(n.japanese, n.ascii);
     }
     Map.SendText(sMap);
-    for (auto& [ch, Pairs] : ByFirst)
-        std::stable_sort(Pairs.begin(), Pairs.end(), [](const PAIR& a, const PAIR& b) {
-            return a.sJapanese.size() > b.sJapanese.size();
-        });
 }
 
 const std::string* NAMES::GetJapanese(const std::string& sAscii) const {
@@ -40,11 +36,6 @@ std::string NAMES::Restore(std::string_view sText) const {
     Restorer.SendText(sText.data(), sText.size(), sOut);
     Restorer.End(sOut);
     return sOut;
-}
-
-const std::vector<NAMES::PAIR>* NAMES::Starting(char32_t ch) const {
-    const auto it = ByFirst.find(ch);
-    return it == ByFirst.end() ? nullptr : &it->second;
 }
 
 } // namespace lsp

@@ -11,15 +11,12 @@
 
 #include "driver/namemap.h"
 #include "library/sovra.h"
+#include "translation/colmap.h"
 
 namespace lsp {
 
 class NAMES {
   public:
-    struct PAIR {
-        std::string sJapanese; // UTF-8
-        std::string sAscii;
-    };
     NAMES();
     explicit NAMES(const std::vector<sovra::Name>& Names);
 
@@ -29,12 +26,12 @@ class NAMES {
     // sText (UTF-8) with every whole ASCII identifier that the map names replaced by its
     // Japanese name, as sovra --restore-names replaces them.
     std::string Restore(std::string_view sText) const;
-    // The pairs whose Japanese name begins with the code point ch, the longest name first.
-    const std::vector<PAIR>* Starting(char32_t ch) const;
+    // The pairs by the first character of their Japanese names, for the columns of a line.
+    const WORDPAIRS& GetPairs() const { return Pairs; }
 
   private:
     NAMEMAP Map;
-    std::unordered_map<char32_t, std::vector<PAIR>> ByFirst;
+    WORDPAIRS Pairs;
 };
 
 } // namespace lsp

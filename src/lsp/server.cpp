@@ -5,6 +5,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "foundation/charconv.h"
 #include "lsp/answers.h"
 
 namespace lsp {
@@ -66,7 +67,7 @@ size_t WordStart(std::string_view sLine, size_t iByte) {
         while (j > 0 && (static_cast<unsigned char>(sLine[j]) & 0xC0) == 0x80)
             --j;
         size_t n = 0;
-        if (!WordChar(CodePoint(sLine, j, n))) break;
+        if (!WordChar(charconv::Utf8CodePoint(sLine, j, n))) break;
         i = j;
     }
     return i;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/charconv.h"
+
 namespace lsp {
 
 const char* EncodingName(ENCODING eEnc) {
@@ -24,33 +26,6 @@ bool EncodingOf(const std::string& sName, ENCODING& eEnc) {
     return false;
 }
 
-size_t CharLen(unsigned char c) {
-    if (c >= 0xF0 && c <= 0xF4) return 4;
-    if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
-    if (c >= 0xC2) return 2;
-    return 1;
-}
-
-char32_t CodePoint(std::string_view s, size_t i, size_t& n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    n = CharLen(c);
-    if (n == 1) return c < 0x80 ? c : U'\uFFFD';
-    if (i + n > s.size()) {
-        n = 1;
-        return U'\uFFFD';
-    }
-    char32_t cp = c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) {
-        const unsigned char t = static_cast<unsigned char>(s[i + k]);
-        if ((t & 0xC0) != 0x80) {
-            n = 1;
-            return U'\uFFFD';
-        }
-        cp = cp << 6 | (t & 0x3F);
-    }
-    return cp;
-}
-
 namespace {
 
 // The code units of eEnc that the character of n UTF-8 bytes takes.
@@ -65,7 +40,8 @@ long Units(size_t n, ENCODING eEnc) {
 size_t ByteOfColumn(std::string_view sLine, long iUnits, ENCODING eEnc) {
     size_t i = 0;
     while (i < sLine.size() && iUnits > 0) {
-        const size_t n = std::min(CharLen(static_cast<unsigned char>(sLine[i])), sLine.size() - i);
+        const size_t n =
+            std::min(charconv::Utf8CharLen(static_cast<unsigned char>(sLine[i])), sLine.size() - i);
         const long u = Units(n, eEnc);
         if (u > iUnits) break;
         iUnits -= u;
@@ -80,7 +56,8 @@ long ColumnOfByte(std::string_view sLine, size_t iByte, ENCODING eEnc) {
     long iUnits = 0;
     size_t i = 0;
     while (i < iByte) {
-        const size_t n = std::min(CharLen(static_cast<unsigned char>(sLine[i])), sLine.size() - i);
+        const size_t n =
+            std::min(charconv::Utf8CharLen(static_cast<unsigned char>(sLine[i])), sLine.size() - i);
         iUnits += Units(n, eEnc);
         i += n;
     }

@@ -23,12 +23,6 @@ size_t ByteOfColumn(std::string_view sLine, long iUnits, ENCODING eEnc);
 // The column, counted in eEnc, of the byte offset iByte (past the end: the line's length).
 long ColumnOfByte(std::string_view sLine, size_t iByte, ENCODING eEnc);
 
-// The length in bytes of the UTF-8 character that begins with the byte c (1 for a byte that
-// begins none, so that every byte is stepped over).
-size_t CharLen(unsigned char c);
-// The code point at s[i] (U+FFFD where the bytes are no UTF-8), its length in n.
-char32_t CodePoint(std::string_view s, size_t i, size_t& n);
-
 // A text cut into lines at LF, CR LF and a lone CR, as the protocol cuts it.
 class LINES {
   public:

@@ -601,3 +601,16 @@ TEST(CharConv, DisplayColumnsCountAsGccDoes) {
                   c.iColumn)
             << testing::PrintToString(c.sText) << " " << c.iByte;
 }
+
+TEST(CharConv, Utf8CodePointsWellFormedAndNot) {
+    const std::string sLine = "a\xE7\x82\xB9\xF0\x9F\x98\x80"; // a, 点, an emoji
+    size_t n = 0;
+    EXPECT_EQ(charconv::Utf8CodePoint(sLine, 1, n), U'\u70B9');
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(charconv::Utf8CodePoint(sLine, 4, n), U'\U0001F600');
+    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(charconv::Utf8CodePoint("\xE7\x82", 0, n), U'\uFFFD');
+    EXPECT_EQ(n, 1u);
+    EXPECT_EQ(charconv::Utf8CodePoint("\xE7zz", 0, n), U'\uFFFD');
+    EXPECT_EQ(n, 1u);
+}

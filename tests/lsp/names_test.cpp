@@ -27,15 +27,4 @@ TEST(Names, RestoreWholeIdentifiers) {
     EXPECT_EQ(lsp::NAMES().Restore("Rect"), "Rect");
 }
 
-TEST(Names, StartingLongestFirst) {
-    const lsp::NAMES n = Names({{"長", "L"}, {"長方形", "Rect"}, {"長方", "Sq"}, {"点", "P"}});
-    const auto* npPairs = n.Starting(U'\u9577'); // 長
-    ASSERT_NE(npPairs, nullptr);
-    std::vector<std::string> Got;
-    for (const auto& p : *npPairs)
-        Got.push_back(p.sAscii);
-    EXPECT_EQ(Got, (std::vector<std::string>{"Rect", "Sq", "L"}));
-    EXPECT_EQ(n.Starting(U'x'), nullptr);
-}
-
 } // namespace

@@ -49,18 +49,6 @@ TEST(Encodings, Names) {
     EXPECT_STREQ(lsp::EncodingName(ENCODING::utf8), "utf-8");
 }
 
-TEST(CodePoint, WellFormedAndNot) {
-    size_t n = 0;
-    EXPECT_EQ(lsp::CodePoint(kLine, 1, n), U'\u70B9');
-    EXPECT_EQ(n, 3u);
-    EXPECT_EQ(lsp::CodePoint(kLine, 4, n), U'\U0001F600');
-    EXPECT_EQ(n, 4u);
-    EXPECT_EQ(lsp::CodePoint("\xE7\x82", 0, n), U'\uFFFD');
-    EXPECT_EQ(n, 1u);
-    EXPECT_EQ(lsp::CodePoint("\xE7zz", 0, n), U'\uFFFD');
-    EXPECT_EQ(n, 1u);
-}
-
 TEST(Lines, EveryLineEnd) {
     const lsp::LINES Lines("a\r\nbb\rc\n\nd");
     ASSERT_EQ(Lines.Count(), 5u);
