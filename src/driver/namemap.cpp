@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "dictionary/dic.h"
+#include "driver/logplace.h"
 #include "foundation/buflen.h"
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
@@ -220,11 +221,19 @@ bool NamePairs(JC_DIC& Dic, int iConst, std::vector<NAMEPAIR>& Pairs) {
 }
 
 int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& HensuDic,
-                 int iHensuConst, const charconv::GAIJI* npGaiji) {
+                 int iHensuConst, const std::vector<TRANSLATED>& Files,
+                 const charconv::GAIJI* npGaiji) {
     TOUTF8 Conv(npGaiji);
     std::string sMap = std::string(kHeader) + "\n";
     const bool bMade = Conv.IsOpen() && AppendDic(KataDic, iKataConst, "type", Conv, sMap) &&
                        AppendDic(HensuDic, iHensuConst, "variable", Conv, sMap);
+    for (const TRANSLATED& f : Files) {
+        sMap += "file\t";
+        Conv.Append(f.sSource, sMap);
+        sMap += '\t';
+        Conv.Append(f.sOutput, sMap);
+        sMap += "\t\n";
+    }
     if (bMade && dos::WriteWhole(szPath, sMap) == 0) return 0;
     KataDic.GetMsg().Report(M_NAMEMAP, {szPath}, {}, Reason(errno));
     return -1;
@@ -243,6 +252,10 @@ int NAMEMAP::SendText(const std::string& sText) {
         }
         const std::vector<std::string_view> Fields = SplitTabs(sLine);
         if (Fields.size() != 4) return iLine;
+        if (Fields[0] == "file") {
+            Files.push_back({std::string(Fields[1]), std::string(Fields[2])});
+            continue;
+        }
         const std::string sAscii(Fields[2]);
         const std::string sJapanese(Fields[1]);
         // Only an identifier can be met in a text; an empty name would take one away.
@@ -250,6 +263,7 @@ int NAMEMAP::SendText(const std::string& sText) {
         std::vector<std::string>& Japanese = Names[sAscii];
         if (std::find(Japanese.begin(), Japanese.end(), sJapanese) == Japanese.end())
             Japanese.push_back(sJapanese);
+        Pairs.Add(sJapanese, sAscii);
         iLongest = std::max(iLongest, sAscii.size());
     }
     return sText.empty() ? 1 : 0;
@@ -397,14 +411,50 @@ bool LoadMap(MSGOUT& Msg, const char* szMap, NAMEMAP& Map) {
     return iBad == 0;
 }
 
-// One run of the filter: the map, the restorer and what waits to be written.
+// One run of the filter: the map, the places, the restorer and what waits to be written.
 struct FILTER {
     const char* szMap;
     const NAMEMAP& Map;
+    LOGPLACES Places;
     RESTORER Restorer;
     int fdOut;
     MSGOUT& Msg;
     std::string sText;
+    std::string sPartial; // a line not ended yet
+    std::string sPlaced;
+
+    // A line of the text, placed, then with its names restored unless it is a source's own.
+    void Line(std::string_view sLine, std::string_view sEnd) {
+        bool bVerbatim = false;
+        Places.Place(sLine, sPlaced, bVerbatim);
+        if (bVerbatim) {
+            Restorer.End(sText);
+            sText += sPlaced;
+        } else {
+            Restorer.SendText(sPlaced.data(), sPlaced.size(), sText);
+        }
+        Restorer.SendText(sEnd.data(), sEnd.size(), sText);
+    }
+    // The n bytes at p: each line that ends in them.
+    void Take(const char* p, size_t n) {
+        for (size_t i = 0; i < n;) {
+            const void* npLf = std::memchr(p + i, '\n', n - i);
+            const size_t iLf = npLf ? static_cast<size_t>(static_cast<const char*>(npLf) - p) : n;
+            sPartial.append(p + i, iLf - i);
+            i = iLf;
+            if (i == n) break;
+            ++i;
+            const bool bCr = !sPartial.empty() && sPartial.back() == '\r';
+            Line(std::string_view(sPartial).substr(0, sPartial.size() - bCr), bCr ? "\r\n" : "\n");
+            sPartial.clear();
+        }
+    }
+    // The end of a text: its last line, without a line end.
+    void End() {
+        if (!sPartial.empty()) Line(sPartial, "");
+        sPartial.clear();
+        Restorer.End(sText);
+    }
 
     // Writes the text settled so far, then the notes of shared names it met; false with a
     // message when the output could not be written.
@@ -423,11 +473,11 @@ int FilterFd(FILTER& Filter, int fd, const char* szName) {
     char Buf[CHUNK];
     ssize_t r;
     while ((r = dos::ReadSome(fd, Buf, sizeof Buf)) > 0) {
-        Filter.Restorer.SendText(Buf, static_cast<size_t>(r), Filter.sText);
+        Filter.Take(Buf, static_cast<size_t>(r));
         if (!Filter.Flush()) return -1;
     }
     const int iErrno = errno;
-    Filter.Restorer.End(Filter.sText);
+    Filter.End();
     if (!Filter.Flush()) return -1;
     if (r == 0) return 0;
     errno = iErrno;
@@ -453,7 +503,7 @@ int FilterFile(FILTER& Filter, const char* szFile) {
 int RestoreNames(const char* szMap, const std::vector<const char*>& Files, int fdOut, MSGOUT& Msg) {
     NAMEMAP Map;
     if (!LoadMap(Msg, szMap, Map)) return 1;
-    FILTER Filter{szMap, Map, RESTORER(Map), fdOut, Msg, std::string()};
+    FILTER Filter{szMap, Map, LOGPLACES(Map), RESTORER(Map), fdOut, Msg, {}, {}, {}};
     int iStatus = 0;
     for (const char* szFile : Files) {
         const int iResult = FilterFile(Filter, szFile);

@@ -8,6 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "driver/runfiles.h"
+#include "translation/colmap.h"
+
 class JC_DIC;
 class MSGOUT;
 namespace charconv {
@@ -28,12 +31,14 @@ struct NAMEPAIR {
 bool NamePairs(JC_DIC& Dic, int iConst, std::vector<NAMEPAIR>& Pairs);
 
 // Writes the map of both dictionaries to szPath, whole or not at all: a header line, then a line
-// "kind TAB Japanese TAB ASCII TAB FILE:LINE" per record, in record order. The first iKataConst
-// records of KataDic and iHensuConst of HensuDic came from the configuration (kind "constant",
-// no place). A code that npGaiji gave out is written as its character. 0, or -1 with a message
-// to the dictionaries' Msg.
+// "kind TAB Japanese TAB ASCII TAB FILE:LINE" per record, in record order, then a line
+// "file TAB SOURCE TAB OUTPUT TAB" for each file of Files. The first iKataConst records of
+// KataDic and iHensuConst of HensuDic came from the configuration (kind "constant", no place).
+// A code that npGaiji gave out is written as its character. 0, or -1 with a message to the
+// dictionaries' Msg.
 int WriteNameMap(const char* szPath, JC_DIC& KataDic, int iKataConst, JC_DIC& HensuDic,
-                 int iHensuConst, const charconv::GAIJI* npGaiji = nullptr);
+                 int iHensuConst, const std::vector<TRANSLATED>& Files,
+                 const charconv::GAIJI* npGaiji = nullptr);
 
 // The ASCII names of a name map and the Japanese names that stand for them.
 class NAMEMAP {
@@ -48,10 +53,16 @@ class NAMEMAP {
     std::string GetSharers(const std::string& sAscii) const;
     // The length of the longest ASCII name: a longer identifier is none of them.
     size_t GetLongest() const { return iLongest; }
+    // The pairs by their Japanese names, for the columns of a translated line.
+    const WORDPAIRS& GetPairs() const { return Pairs; }
+    // The translated files, each source (as the run named it) with its output.
+    const std::vector<TRANSLATED>& GetFiles() const { return Files; }
 
   private:
     std::unordered_map<std::string, std::vector<std::string>> Names; // distinct, in map order
     size_t iLongest = 0;
+    WORDPAIRS Pairs;
+    std::vector<TRANSLATED> Files;
 };
 
 // Puts the Japanese names of a map in place of the whole ASCII identifiers of a text that comes

@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/dosfile.h"
+
 // What the file system said of a file: enough to see that it changed.
 struct FILESTAMP {
     bool bExists = false;
@@ -17,6 +19,12 @@ struct FILESTAMP {
     off_t Size = 0;
     timespec tMtime = {0, 0};
     bool operator==(const FILESTAMP& o) const;
+};
+
+// A file the run translated and its output, both as the run named them.
+struct TRANSLATED {
+    std::string sSource;
+    std::string sOutput;
 };
 
 struct RUNFILE {
@@ -42,6 +50,12 @@ class RUNFILES {
     // the target, so that one deleted makes the run again.
     void NoteHeaderOutput(const char* szFile);
     const std::vector<std::string>& GetHeaderOutputs() const { return HeaderOutputs; }
+    // A file whose passes began, and the output it has: for the name map, which lets the
+    // messages of a compiler that names the source be placed in it.
+    void NoteTranslated(const char* szFile, const char* szCppFile) {
+        Translated.push_back({dos::SlashPath(szFile), dos::SlashPath(szCppFile)});
+    }
+    const std::vector<TRANSLATED>& GetTranslated() const { return Translated; }
     // The target's output pass found it up to date and kept it.
     void NoteTargetKept() { bTargetKept = true; }
     // Whether szOutput's time says that it is up to date, and truly: it is a regular file
@@ -63,6 +77,7 @@ class RUNFILES {
     std::string sTarget;
     std::vector<std::string> Outputs;
     std::vector<std::string> HeaderOutputs;
+    std::vector<TRANSLATED> Translated;
     timespec tNewest = {0, 0};       // the latest modification time among Inputs
     timespec tNewestOutput = {0, 0}; // the latest among HeaderOutputs
     bool bTargetKept = false;

@@ -202,6 +202,7 @@ bool OwnsOutput(RUN& Run, const char* szCppFile, const char* szFile) {
     Run.Files.NoteInput(szFile, HasExt(szFile, ".JHP"));
     const int iRead = ReadSource(Run, Buf.Text, szFile, npBytes);
     if (iRead < 0) return iRead;
+    Run.Files.NoteTranslated(szFile, Buf.szCppFile);
     static const int iThreads = WorkerThreads();
     Buf.TypeMarks = MarkLines(
         Buf.Text, iThreads, [](const char* szRec, std::string&) { return TypePassMayAct(szRec); });
@@ -260,7 +261,7 @@ int MainProc(RUN& Run, const char* szFile) {
     if (const char* szNameMap = Run.Opt.szNameMap) {
         Run.Files.NoteOutput(szNameMap);
         WriteNameMap(szNameMap, Run.KataDic, Run.iKataConst, Run.HensuDic, Run.iHensuConst,
-                     &Run.Gaiji);
+                     Run.Files.GetTranslated(), &Run.Gaiji);
     }
     return 0;
 }

@@ -612,14 +612,6 @@ constexpr char32_t kWideChars[][2] = {
     {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
-int Width(char32_t ch) {
-    for (const auto& r : kWideChars) {
-        if (ch < r[0]) return 1;
-        if (ch <= r[1]) return 2;
-    }
-    return 1;
-}
-
 constexpr int TABSTOP = 8;
 
 // The Shift JIS codes (CP932) whose characters are not Wide or Fullwidth, nor any character,
@@ -644,6 +636,14 @@ int SjisWidth(unsigned short wCode) {
 
 } // namespace
 
+int DisplayWidth(char32_t ch) {
+    for (const auto& r : kWideChars) {
+        if (ch < r[0]) return 1;
+        if (ch <= r[1]) return 2;
+    }
+    return 1;
+}
+
 int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji) {
     int iColumn = 0;
     for (size_t i = 0; i < iByte && i < n;) {
@@ -654,7 +654,7 @@ int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji) {
             const unsigned short wCode =
                 static_cast<unsigned short>(c << 8 | static_cast<unsigned char>(p[i + 1]));
             const char32_t ch = npGaiji ? npGaiji->GetChar(wCode) : 0;
-            iColumn += ch ? Width(ch) : SjisWidth(wCode);
+            iColumn += ch ? DisplayWidth(ch) : SjisWidth(wCode);
             ++i;
         } else {
             ++iColumn;

@@ -110,6 +110,9 @@ class CHARSET {
 // npGaiji gave out shows its character.
 void SjisToUtf8(const char* p, size_t n, std::string& sOut, const GAIJI* npGaiji);
 
+// The columns that ch takes as GCC counts display columns: 2 for East Asian width Wide or
+// Fullwidth, else 1.
+int DisplayWidth(char32_t ch);
 // The column, from 1, at which the character at byte iByte of the Shift JIS text p[0, n) is
 // shown, as GCC counts display columns: a character of East Asian width Wide or Fullwidth
 // takes 2 (kanji, kana, full-width forms; not Greek, Cyrillic or box drawing, ambiguous in

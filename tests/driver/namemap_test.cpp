@@ -92,7 +92,7 @@ class NameMapTest : public ::testing::Test {
 TEST_F(NameMapTest, EveryPairInRecordOrderWithKindAndPlace) {
     Fill();
     testutil::Capture out(Run.Msg);
-    ASSERT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst), 0);
+    ASSERT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst, {}), 0);
     EXPECT_EQ(out.Stop(), "");
     EXPECT_EQ(testutil::ReadFile(dir / "app.map"),
               std::string(kHeader) + "constant\t整数\tint\t\n"
@@ -116,7 +116,7 @@ TEST_F(NameMapTest, EveryPairInRecordOrderWithKindAndPlace) {
 
 TEST_F(NameMapTest, TheFilterReadsTheWrittenMap) {
     Fill();
-    ASSERT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst), 0);
+    ASSERT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst, {}), 0);
     NAMEMAP Map;
     ASSERT_EQ(Map.SendText(testutil::ReadFile(dir / "app.map")), 0);
     EXPECT_EQ(Restore(Map, "int main() { Point p; count = Odd + Face; }\n"),
@@ -135,11 +135,11 @@ TEST_F(NameMapTest, CodesOfTheRunsTableAsTheCharactersTheyStandFor) {
     const int iSmile = Utf8.Gaiji.SendChar(0x1F600);
     const std::string sSmile = {static_cast<char>(iSmile >> 8), static_cast<char>(iSmile)};
     Hensu.SendData((sSmile + "\xF0\x45").c_str(), "smile", "MAIN.JCP(2)");
-    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0, &Utf8.Gaiji), 0);
+    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0, {}, &Utf8.Gaiji), 0);
     EXPECT_EQ(testutil::ReadFile(dir / "app.map"),
               std::string(kHeader) +
                   "constant\t𠮷\tYoshi\t\nvariable\t😀\uE005\tsmile\tMAIN.JCP:2\n");
-    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0), 0);
+    ASSERT_EQ(WriteNameMap("app.map", Kata, 1, Hensu, 0, {}), 0);
     EXPECT_EQ(testutil::ReadFile(dir / "app.map"),
               std::string(kHeader) +
                   "constant\t\uE000\tYoshi\t\nvariable\t\uE001\uE005\tsmile\tMAIN.JCP:2\n");
@@ -149,14 +149,14 @@ TEST_F(NameMapTest, AFailedWriteLeavesThePreviousMap) {
     Fill();
     {
         testutil::Capture out(Run.Msg);
-        EXPECT_EQ(WriteNameMap("none/app.map", *pKata, iKataConst, *pHensu, iHensuConst), -1);
+        EXPECT_EQ(WriteNameMap("none/app.map", *pKata, iKataConst, *pHensu, iHensuConst, {}), -1);
         EXPECT_EQ(out.Stop(), "Name Map Write Err none/app.map\n");
     }
     testutil::WriteFile(dir / "app.map", "old");
     // A dictionary whose file is gone can't be read to its end: no map rather than half one.
     std::filesystem::remove(dir / "TMP1.$$$");
     testutil::Capture out(Run.Msg);
-    EXPECT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst), -1);
+    EXPECT_EQ(WriteNameMap("app.map", *pKata, iKataConst, *pHensu, iHensuConst, {}), -1);
     EXPECT_EQ(out.Stop(),
               "Dic File Open Err 5 " + dir.Path() + "/TMP1.$$$\nName Map Write Err app.map\n");
     EXPECT_EQ(testutil::ReadFile(dir / "app.map"), "old");

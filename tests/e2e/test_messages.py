@@ -212,7 +212,10 @@ class NameMap(unittest.TestCase):
                              "type\t点\tPoint\tinc/SHAPE.JHP:1\n"
                              "constant\t印字\tprintf\t\n"
                              "variable\t横\tx\tinc/SHAPE.JHP:2\n"
-                             "variable\t原点\torigin\tMAIN.JCP:3\n")
+                             "variable\t原点\torigin\tMAIN.JCP:3\n"
+                             # Each file translated, with its output, for the filter.
+                             "file\tMAIN.JCP\tMAIN.CPP\t\n"
+                             "file\tinc/SHAPE.JHP\tinc/SHAPE.HPP\t\n")
             self.assertTrue(c.read("MAIN.d").startswith(b"MAIN.CPP app.map: \\\n"))
             self.assertEqual([n for n in os.listdir(c.src) if n.startswith(".")], [])
 

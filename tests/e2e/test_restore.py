@@ -101,6 +101,44 @@ class CompilerLog(unittest.TestCase):
                 self.assertEqual(back, raw)
 
 
+class CompilerPlaces(unittest.TestCase):
+    """A compiler's places in a translated header, through its line markers: the source's
+    column, its line in UTF-8, the caret under the same characters."""
+
+    def test_gcc_points_at_the_japanese_source(self):
+        if not shutil.which("gcc") or not shutil.which("g++"):
+            self.skipTest("GCC is not installed")
+        for charset, options in (("cp932", ()), ("utf-8", ("--input-charset", "utf-8"))):
+            with self.subTest(charset=charset), e2e.Case() as c:
+                header = ("整数 結果; // result\n整数 条件; // cond\nvoid f() {\n"
+                          "    結果 = 条件 + \"いいえ\";\n}\n")
+                c.write("hdr/UTIL.JHP", header.replace("\n", "\r\n").encode(charset))
+                c.write("MAIN.JCP", '//INCLUDE=hdr\n#include "UTIL.JHP"\nint main() {}\n'
+                        .replace("\n", "\r\n").encode(charset))
+                r = c.run(*options, "--line-markers", "--header-names=include", "--name-map",
+                          "app.map", "MAIN.JCP")
+                self.assertEqual(r.rc, 0, r.out)
+                p = subprocess.run(["g++", "-fsyntax-only", "-fdiagnostics-color=never", "-Ihdr",
+                                    "MAIN.CPP"], cwd=c.src, env=dict(os.environ, LC_ALL="C"),
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                # The compiler counts the translated line's bytes ("    result = cond + ..."),
+                # over the source line it quotes.
+                self.assertIn(b"hdr/UTIL.JHP:4:%d: error:" % (19 if charset == "cp932" else 15),
+                              p.stdout)
+                code, log, err = Filter(c).run("--restore-names", "app.map", stdin=p.stdout)
+                self.assertEqual((code, err), (0, b""))
+                lines = log.decode("utf-8").splitlines()
+                at = next(i for i, line in enumerate(lines) if line.startswith("hdr/UTIL.JHP:4:"))
+                # The '+' stands at column 17 of the source line, after 結果 and 条件.
+                self.assertTrue(lines[at].startswith("hdr/UTIL.JHP:4:17: error:"), lines[at])
+                self.assertEqual(lines[at + 1], "    4 |     結果 = 条件 + \"いいえ\";")
+                caret = lines[at + 2]
+                self.assertTrue(caret.startswith("      | "), caret)
+                marks = caret[len("      | "):]
+                self.assertEqual(marks.index("^"), 16, caret)  # under the '+'
+                self.assertEqual(marks.index("~"), 11, caret)  # from 条件, the first operand
+
+
 class Text(unittest.TestCase):
     def test_whole_identifiers_only(self):
         with e2e.Case() as c:

@@ -1,0 +1,237 @@
+#include "driver/logplace.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/charconv.h"
+#include "foundation/dosfile.h"
+
+namespace {
+
+constexpr int TABSTOP = 8;
+
+// The column after ch, which begins at column iColumn (from 0), as a compiler counts columns.
+int After(char32_t ch, int iColumn) {
+    return ch == '\t' ? iColumn + TABSTOP - iColumn % TABSTOP
+                      : iColumn + charconv::DisplayWidth(ch);
+}
+
+// The column (from 1) of byte iByte of the UTF-8 line.
+int ColumnOfByte(std::string_view sLine, size_t iByte) {
+    int iColumn = 0;
+    for (size_t i = 0, n = 0; i < iByte && i < sLine.size(); i += n)
+        iColumn = After(charconv::Utf8CodePoint(sLine, i, n), iColumn);
+    return iColumn + 1;
+}
+
+// A text's lines without their line ends.
+std::vector<std::string> LinesOf(const std::string& sText) {
+    std::vector<std::string> Lines;
+    for (size_t i = 0; i < sText.size();) {
+        const size_t iLf = std::min(sText.find('\n', i), sText.size());
+        size_t iEnd = iLf;
+        if (iEnd > i && sText[iEnd - 1] == '\r') --iEnd;
+        Lines.push_back(sText.substr(i, iEnd - i));
+        i = iLf + 1;
+    }
+    return Lines;
+}
+
+// s in UTF-8: as it is where bUtf8, else from Shift JIS.
+std::string Utf8Of(std::string_view s, bool bUtf8) {
+    if (bUtf8) return std::string(s);
+    std::string sOut;
+    charconv::SjisToUtf8(s.data(), s.size(), sOut, nullptr);
+    return sOut;
+}
+
+// The columns that GCC counts for the first n bytes of a line it quotes: a UTF-8 character by
+// its display width, a tab to the next stop, any other byte (a Shift JIS one, a character cut
+// at the end) one column.
+int CompilerColumns(std::string_view sLine, size_t n) {
+    int iColumns = 0;
+    for (size_t i = 0; i < n;) {
+        const int iUtf8 = charconv::Utf8Len(sLine.data() + i, n - i);
+        size_t m = 1;
+        const char32_t ch = iUtf8 > 0 ? charconv::Utf8CodePoint(sLine.substr(0, n), i, m)
+                                      : static_cast<unsigned char>(sLine[i]);
+        iColumns = iUtf8 > 0 || ch == '\t' ? After(ch, iColumns) : iColumns + 1;
+        i += m;
+    }
+    return iColumns;
+}
+
+// The byte (from 0) of the translated line that a compiler shows at iColumn of the source line
+// it quotes. GCC gives byte k the column that the line's first k + 1 bytes reach in a message's
+// place, and puts its caret one column after the first k bytes. Where a character of the source
+// line covers several bytes, several give one column: a place is the last of them, a caret the
+// first. Past the line's end each column is a byte of its own.
+size_t CompilerByte(std::string_view sLine, int iColumn, bool bCaret) {
+    const int iLimit = bCaret ? iColumn - 1 : iColumn;
+    const int iEnd = CompilerColumns(sLine, sLine.size());
+    if (iLimit > iEnd) return sLine.size() + static_cast<size_t>(iLimit - iEnd) - (bCaret ? 0 : 1);
+    if (bCaret) {
+        size_t n = 0;
+        while (n < sLine.size() && CompilerColumns(sLine, n) < iLimit)
+            ++n;
+        return n;
+    }
+    size_t nLast = 0;
+    for (size_t n = 1; n <= sLine.size(); ++n)
+        if (CompilerColumns(sLine, n) <= iLimit) nLast = n;
+    return nLast == 0 ? 0 : nLast - 1;
+}
+
+std::string RealPath(const std::string& sPath) {
+    char* sz = ::realpath(dos::OsPath(sPath.c_str()).c_str(), nullptr);
+    if (!sz) return std::string();
+    std::string s(sz);
+    std::free(sz);
+    return s;
+}
+
+// The digits of s from i: their value, and where they end in i; false for none.
+bool Number(std::string_view s, size_t& i, int& iValue) {
+    const size_t iStart = i;
+    iValue = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9' && iValue < 100000000; ++i)
+        iValue = iValue * 10 + (s[i] - '0');
+    return i > iStart;
+}
+
+// The ':' that ends "FILE:LINE:COLUMN" at the start of sLine, with the line and the column.
+size_t LocationEnd(std::string_view sLine, size_t& iFileEnd, int& iLine, int& iColumn) {
+    for (size_t i = sLine.find(':'); i != std::string_view::npos; i = sLine.find(':', i + 1)) {
+        size_t j = i + 1;
+        if (!Number(sLine, j, iLine) || j == sLine.size() || sLine[j] != ':') continue;
+        size_t k = j + 1;
+        if (!Number(sLine, k, iColumn) || k == sLine.size() || sLine[k] != ':') continue;
+        iFileEnd = i;
+        return k;
+    }
+    return std::string_view::npos;
+}
+
+// The place of a quoted line's text: after " NNN | " whose number is iLine; npos if none.
+size_t QuotedText(std::string_view sLine, int iLine) {
+    size_t i = sLine.find_first_not_of(' ');
+    int iNumber = 0;
+    if (i == std::string_view::npos || !Number(sLine, i, iNumber) || iNumber != iLine) {
+        return std::string_view::npos;
+    }
+    return sLine.compare(i, 3, " | ") == 0 ? i + 3 : std::string_view::npos;
+}
+
+} // namespace
+
+LOGPLACES::LOGPLACES(const NAMEMAP& _Map) : Map(_Map) {
+    for (const TRANSLATED& f : Map.GetFiles()) {
+        const std::string sReal = RealPath(f.sSource);
+        if (!sReal.empty()) Outputs.emplace(sReal, f.sOutput);
+    }
+}
+
+const LOGPLACES::TEXTS* LOGPLACES::Texts(const std::string& sFile) {
+    const std::string sReal = RealPath(sFile);
+    const auto itOutput = Outputs.find(sReal);
+    if (itOutput == Outputs.end()) return nullptr;
+    auto it = Read.find(sReal);
+    if (it == Read.end()) {
+        std::string sSource, sOutput;
+        TEXTS Texts;
+        if (dos::ReadWhole(sFile.c_str(), sSource) &&
+            dos::ReadWhole(itOutput->second.c_str(), sOutput)) {
+            Texts.bUtf8 = charconv::LooksLikeUtf8(sSource.data(), sSource.size());
+            Texts.Source = LinesOf(sSource);
+            Texts.Output = LinesOf(sOutput);
+            // A line marker stands before the source's first line.
+            if (!Texts.Output.empty() && Texts.Output[0].compare(0, 9, "#line 1 \"") == 0)
+                Texts.Output.erase(Texts.Output.begin());
+            for (const std::string& sLine : Texts.Source)
+                Texts.SourceUtf8.push_back(Utf8Of(sLine, Texts.bUtf8));
+            for (const std::string& sLine : Texts.Output)
+                Texts.OutputUtf8.push_back(Utf8Of(sLine, Texts.bUtf8));
+        }
+        it = Read.emplace(sReal, std::move(Texts)).first;
+    }
+    return &it->second;
+}
+
+bool LOGPLACES::PlaceLocation(std::string_view sLine, std::string& sOut) {
+    size_t iFileEnd = 0;
+    int iColumn = 0;
+    const size_t iEnd = LocationEnd(sLine, iFileEnd, iLine, iColumn);
+    if (iEnd == std::string_view::npos) return false;
+    npTexts = Texts(std::string(sLine.substr(0, iFileEnd)));
+    if (!npTexts || iLine < 1 || static_cast<size_t>(iLine) > npTexts->Source.size() ||
+        static_cast<size_t>(iLine) > npTexts->Output.size())
+        return false;
+    iAt = static_cast<size_t>(iLine) - 1;
+    Columns = AlignLine(npTexts->SourceUtf8[iAt], npTexts->OutputUtf8[iAt], Map.GetPairs());
+    sOut.assign(sLine.substr(0, iFileEnd + 1));
+    sOut += std::to_string(iLine) + ":" + std::to_string(SourceColumn(iColumn, false));
+    sOut.append(sLine.substr(iEnd));
+    eStep = LOCATED;
+    return true;
+}
+
+int LOGPLACES::SourceColumn(int iColumn, bool bCaret) const {
+    // The translated line's byte, where it stands in UTF-8, then the source's place of it.
+    const size_t iByte = CompilerByte(npTexts->Source[iAt], iColumn, bCaret);
+    const std::string& sOutput = npTexts->Output[iAt];
+    const size_t iUtf8 =
+        Utf8Of(sOutput.substr(0, std::min(iByte, sOutput.size())), npTexts->bUtf8).size();
+    const std::string& sSource = npTexts->SourceUtf8[iAt];
+    return ColumnOfByte(sSource, Columns.ToSource(iUtf8));
+}
+
+bool LOGPLACES::PlaceQuoted(std::string_view sLine, std::string& sOut) {
+    if (eStep != LOCATED) return false;
+    const size_t iText = QuotedText(sLine, iLine);
+    if (iText == std::string_view::npos) return false;
+    sOut.assign(sLine.substr(0, iText));
+    sOut += npTexts->SourceUtf8[iAt];
+    eStep = QUOTED;
+    return true;
+}
+
+// The marks under the quoted line (a caret, ranges of '~') at the source's columns; a line of
+// other marks (a fix-it's text) goes as it came.
+bool LOGPLACES::PlaceCaret(std::string_view sLine, std::string& sOut) {
+    if (eStep != QUOTED) return false;
+    eStep = NONE;
+    const size_t iBar = sLine.find_first_not_of(' ');
+    if (iBar == std::string_view::npos || sLine.compare(iBar, 2, "| ") != 0) return false;
+    const std::string_view sMarks = sLine.substr(iBar + 2);
+    if (sMarks.find_first_not_of(" ^~") != std::string_view::npos) return false;
+    std::string sPlaced;
+    const auto Put = [&](int iFrom, int iTo, char c) {
+        if (sPlaced.size() < static_cast<size_t>(iTo - 1)) sPlaced.resize(iTo - 1, ' ');
+        for (int k = iFrom; k < iTo; ++k)
+            sPlaced[static_cast<size_t>(k - 1)] = c;
+    };
+    for (size_t i = 0; i < sMarks.size();) {
+        const char c = sMarks[i];
+        const size_t iRun = std::min(sMarks.find_first_not_of(c, i), sMarks.size());
+        if (c != ' ') {
+            const int iFrom = SourceColumn(static_cast<int>(i) + 1, true);
+            const int iTo = std::max(SourceColumn(static_cast<int>(iRun) + 1, true), iFrom + 1);
+            Put(iFrom, c == '^' ? iFrom + 1 : iTo, c);
+        }
+        i = iRun;
+    }
+    sOut.assign(sLine.substr(0, iBar + 2));
+    sOut += sPlaced;
+    return true;
+}
+
+void LOGPLACES::Place(std::string_view sLine, std::string& sOut, bool& bVerbatim) {
+    bVerbatim = false;
+    if (PlaceLocation(sLine, sOut)) return;
+    if (PlaceQuoted(sLine, sOut) || PlaceCaret(sLine, sOut)) {
+        bVerbatim = true;
+        return;
+    }
+    eStep = NONE;
+    sOut.assign(sLine);
+}
