@@ -1,10 +1,13 @@
 #include "dictionary/chkdic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dictionary/dic.h"
 #include "foundation/buflen.h"
@@ -25,6 +28,15 @@ constexpr int SORTRECLEN = SORTWORDBUF + 2;
 void SetRecNum(char* Rec, int iRecNum) {
     Rec[SORTWORDBUF] = static_cast<char>(iRecNum & 0xFF);
     Rec[SORTWORDBUF + 1] = static_cast<char>((iRecNum >> 8) & 0xFF);
+}
+
+// The length of the word of a sort record, and the word, as its field holds it.
+size_t KeyLen(const char* Rec) {
+    return strnlen(Rec, SORTWORDBUF - 1);
+}
+
+std::string KeyOf(const char* Rec) {
+    return std::string(Rec, KeyLen(Rec));
 }
 
 // Read back unsigned, so that no index becomes negative.
@@ -125,13 +137,61 @@ bool NextRec(CHKDIC& ck, LCMEM& A, int i) {
     return i < ck.iChunkEnd;
 }
 
-// Calls OnPair for every two neighbours of the sorted array whose words are equal. Record k of
-// a pair is record k + 1 of the pair before, when that was read whole: reading it again gives
-// the same bytes. After a record that failed, both are read by themselves again, each failure
-// reported as before.
-template <class F> void Scan(CHKDIC& ck, LCMEM& A, F OnPair) {
+using SORTREC = std::array<char, SORTRECLEN>;
+
+void Push(std::vector<SORTREC>& Run, const char* Rec) {
+    Run.emplace_back();
+    std::memcpy(Run.back().data(), Rec, SORTRECLEN);
+}
+
+// Whether the word of the sort record Rec may have been cut: a cut leaves 39 or 40 bytes.
+bool MayBeCut(const char* Rec) {
+    return KeyLen(Rec) >= SORTWORDBUF - 2;
+}
+
+// Word iWord of the dictionary record that the sort record Rec stands for, whole; its key where
+// the record cannot be read.
+std::string WholeWord(CHKDIC& ck, JC_DIC& Dic, int iWord, const char* Rec) {
+    std::string sRec, sWord;
+    if (Dic.GetRec(sRec, GetRecNum(Rec)) != 0) return KeyOf(Rec);
+    WORDSTR WordStr(ck.Rules.Kugiri, ck.Msg);
+    WordStr.SendStr(sRec.c_str());
+    TakeWord(WordStr, iWord, sWord);
+    return sWord;
+}
+
+// A run of neighbours whose keys are equal and may be cut, so that different words can share
+// them and stand between the records of one word: OnPair for every two neighbours of the run in
+// the order of their whole words, records of one word in the order the sort gave them. ck.Buff
+// and ck.Buff2 are left as they were.
+template <class F>
+void ScanRun(CHKDIC& ck, JC_DIC& Dic, int iWord, std::vector<SORTREC>& Run, F OnPair) {
+    SORTREC Kept, Kept2;
+    std::memcpy(Kept.data(), ck.Buff, SORTRECLEN);
+    std::memcpy(Kept2.data(), ck.Buff2, SORTRECLEN);
+    std::vector<std::pair<std::string, size_t>> Words;
+    for (size_t i = 0; i < Run.size(); ++i)
+        Words.emplace_back(WholeWord(ck, Dic, iWord, Run[i].data()), i);
+    std::stable_sort(Words.begin(), Words.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t j = 0; j + 1 < Words.size(); ++j) {
+        std::memcpy(ck.Buff, Run[Words[j].second].data(), SORTRECLEN);
+        std::memcpy(ck.Buff2, Run[Words[j + 1].second].data(), SORTRECLEN);
+        OnPair();
+    }
+    std::memcpy(ck.Buff, Kept.data(), SORTRECLEN);
+    std::memcpy(ck.Buff2, Kept2.data(), SORTRECLEN);
+    Run.clear();
+}
+
+// Calls OnPair for every two neighbours of the sorted array whose words are equal (word iWord
+// of Dic's records, by which A was sorted). Record k of a pair is record k + 1 of the pair
+// before, when that was read whole: reading it again gives the same bytes. After a record that
+// failed, both are read by themselves again, each failure reported as before.
+template <class F> void Scan(CHKDIC& ck, LCMEM& A, JC_DIC& Dic, int iWord, F OnPair) {
     ck.iChunkEnd = 0;
-    bool bWhole = false; // ck.Buff2 holds record k, read whole
+    bool bWhole = false;      // ck.Buff2 holds record k, read whole
+    std::vector<SORTREC> Run; // neighbours up to record k whose keys may be cut and are equal
     for (int k = 0; k + 1 < ck.iRecSum; ++k) {
         if (bWhole) {
             std::memcpy(ck.Buff, ck.Buff2, SORTRECLEN);
@@ -140,8 +200,16 @@ template <class F> void Scan(CHKDIC& ck, LCMEM& A, F OnPair) {
             A.GetData(k, ck.Buff);
             bWhole = A.GetData(k + 1, ck.Buff2) == 0;
         }
-        if (ck.strWord == ck.strWord2) OnPair();
+        if (!(ck.strWord == ck.strWord2)) {
+            if (!Run.empty()) ScanRun(ck, Dic, iWord, Run, OnPair);
+        } else if (!MayBeCut(ck.Buff)) {
+            OnPair();
+        } else {
+            if (Run.empty()) Push(Run, ck.Buff);
+            Push(Run, ck.Buff2);
+        }
     }
+    if (!Run.empty()) ScanRun(ck, Dic, iWord, Run, OnPair);
 }
 
 // Record iRecNum split: its whole words iKey and iOther.
@@ -175,7 +243,7 @@ void SameKata(CHKDIC& ck, JC_DIC& KataDic) {
     const bool bRead2 = TakeKata(ck, KataDic, GetRecNum(ck.Buff2), sWord2, sPlace2);
     if (bRead && bRead2 && sWord != sWord2) return;
     // A record that could not be read is known by its key alone.
-    if (!bRead) sWord.assign(ck.Buff, strnlen(ck.Buff, SORTWORDBUF - 1));
+    if (!bRead) sWord = KeyOf(ck.Buff);
     const std::string sFile = PlaceFile(sPlace2);
     ck.Msg.Report(M_SAMEWORD, {sPlace2.empty() ? nullptr : sFile.c_str(), PlaceLine(sPlace2)},
                   {sWord, sPlace, sPlace2});
@@ -209,13 +277,13 @@ int Check(CHKDIC& ck, LCFILE& Shared, const char* szWorkPrefix, JC_DIC& KataDic,
     TestBuff1.SendDirectry(szWorkPrefix);
 
     if (Fill(ck, KataDic, 0, TestBuff1, true) != 0) return CloseAll(ck, KataDic.GetFiles());
-    Scan(ck, TestBuff1, [&] { SameKata(ck, KataDic); });
+    Scan(ck, TestBuff1, KataDic, 0, [&] { SameKata(ck, KataDic); });
 
     if (Fill(ck, HensuDic, 0, TestBuff2, true) != 0) return CloseAll(ck, KataDic.GetFiles());
-    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 0, 1); });
+    Scan(ck, TestBuff2, HensuDic, 0, [&] { DiffHensu(ck, HensuDic, 0, 1); });
 
     if (Fill(ck, HensuDic, 1, TestBuff2, false) != 0) return CloseAll(ck, KataDic.GetFiles());
-    Scan(ck, TestBuff2, [&] { DiffHensu(ck, HensuDic, 1, 0); });
+    Scan(ck, TestBuff2, HensuDic, 1, [&] { DiffHensu(ck, HensuDic, 1, 0); });
     return 0;
 }
 
