@@ -29,16 +29,17 @@ struct DICKEY {
 };
 
 // The mirror of a dictionary file: the bytes written to it (or to the stream that holds them
-// back for it) successfully, as the text-stream reader gives them back (a Ctrl-Z ends the file
-// for every reader), cut into records at each line feed, whatever their length, with an index
-// from field 0 to the first record that carries it. Searches and record reads answer from it
-// instead of reading the file from its first record. It is dropped for good as soon as it may
-// differ from the file: when the file could not be created or appended, or a write, flush or close
-// failed; the file itself is read from then on. A file changed by another program during a run is
-// the one case where the answers differ from reading the file: the mirror still holds what this
-// dictionary wrote (and records go on into the file as it was when appending opened it). Two reads
-// that cost next to nothing still go to the file, so that a file lost during a run is reported
-// there as before: a search of a dictionary without records, and the read of record 0.
+// back for it) successfully, as the text-stream
+// reader gives them back (a Ctrl-Z ends the file for every reader), cut into records at each
+// line feed, whatever their length, with an index from field 0 to the first record that
+// carries it. Searches and record reads answer from it instead of reading the file
+// from its first record. It is dropped for good as soon as it may differ from the file: when
+// the file could not be created or appended, or a write, flush or close failed; the file itself is
+// read from then on. A file changed by another program during a run is the one case where the
+// answers differ from reading the file: the mirror still holds what this dictionary wrote (and
+// records go on into the file as it was when appending opened it).
+// Two reads that cost next to nothing still go to the file, so that a file lost during a run is
+// reported there as before: a search of a dictionary without records, and the read of record 0.
 class DICMIRROR {
   public:
     DICMIRROR() = default;
