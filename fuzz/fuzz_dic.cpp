@@ -3,10 +3,10 @@
 // "J\0C\0comment".
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/dic.h"
-#include "foundation/buflen.h"
 #include "foundation/jctype.h"
 #include "fuzz_target.h"
 
@@ -30,21 +30,35 @@ std::string Key(const std::string& sRec) {
 }
 
 std::string Rec(JC_DIC& Dic, int i) {
-    char szRec[RECBUF] = {};
-    Check(Dic.GetRec(szRec, i) == 0, "a counted record can't be read");
-    Check(std::memchr(szRec, '\0', sizeof szRec) != nullptr, "record without terminator");
-    return szRec;
+    std::string sRec;
+    Check(Dic.GetRec(sRec, i) == 0, "a counted record can't be read");
+    Check(sRec.find('\0') == std::string::npos, "record with a zero byte");
+    return sRec;
 }
 
-// Searching a record's own key finds it or an earlier record with that key.
+int Search(JC_DIC& Dic, const std::string& sKey, std::string_view& sC) {
+    return Dic.SearchDicC(DICKEY(sKey.data(), sKey.size()), sC);
+}
+
+// Field 1 of a record as the store reads it: after field 0's comma, up to the next or the line
+// end; empty without a comma.
+std::string Value(const std::string& sRec) {
+    const std::string sKey = Key(sRec);
+    if (sKey.size() == sRec.size() || sRec[sKey.size()] != ',') return "";
+    return Key(sRec.substr(sKey.size() + 1));
+}
+
+// Searching a record's own key finds it or an earlier record with that key, and gives that
+// record's field 1.
 void CheckSearch(JC_DIC& Dic, int i) {
     const std::string sRec = Rec(Dic, i);
     const std::string sKey = Key(sRec);
-    std::vector<char> szC(WORDBUF, '\0');
-    const int j = Dic.SearchDicC(sKey.c_str(), szC.data());
+    std::string_view sC;
+    const int j = Search(Dic, sKey, sC);
     Check(j >= 0 && j <= i, "a record's key is not found");
-    Check(Key(Rec(Dic, j)) == sKey, "search found another key");
-    Check(std::memchr(szC.data(), '\0', WORDBUF) != nullptr, "ASCII name without terminator");
+    const std::string sFound = Rec(Dic, j);
+    Check(Key(sFound) == sKey, "search found another key");
+    Check(sC == Value(sFound), "search gave another ASCII name");
 }
 
 void CheckAdded(JC_DIC& Dic, const std::string& sAdd) {
@@ -62,20 +76,20 @@ void CheckAdded(JC_DIC& Dic, const std::string& sAdd) {
     for (const auto& s : v)
         if (s.find_first_of("\n\x1a") != std::string::npos) return;
     const std::string sRec = Rec(Dic, iSum);
-    // A record never loses its line end, so it never runs into the next one.
-    Check(!sRec.empty() && sRec.back() == '\n' && sRec.size() <= RECBUF - 1, "added record");
-    // A name is found again unless it holds the field separator, is long enough to be cut, or
-    // ends in a lone lead byte, which takes the separator after it as its partner.
+    // A record is whole and keeps its line end, so it never runs into the next one.
+    Check(sRec == v[0] + "," + v[1] + (v[2].empty() ? "" : "," + v[2]) + "\n", "added record");
+    // A name is found again, however long, unless it holds the field separator or ends in a lone
+    // lead byte, which takes the separator after it as its partner.
     const std::string& sJ = v[0];
-    if (sJ.find(',') != std::string::npos || sJ.size() >= 200) return;
+    if (sJ.find(',') != std::string::npos) return;
     size_t iLast = 0;
     for (size_t i = 0; i < sJ.size(); i += fuzz::CharLen(sJ, i))
         iLast = i;
     if (!sJ.empty() && fuzz::CharLen(sJ, iLast) == 1 &&
         IsLead(static_cast<unsigned char>(sJ[iLast])))
         return;
-    std::vector<char> szC(WORDBUF, '\0');
-    const int j = Dic.SearchDicC(sJ.c_str(), szC.data());
+    std::string_view sC;
+    const int j = Search(Dic, sJ, sC);
     Check(j >= 0 && j <= iSum, "added record not found");
 }
 
@@ -89,10 +103,10 @@ bool JoinsRecords(const std::string& sFile) {
 
 // The calls alone, for a file whose records join.
 void RunOnly(JC_DIC& Dic, const std::string& sAdd, bool bAdd) {
-    char szRec[RECBUF] = {};
-    std::vector<char> szC(WORDBUF, '\0');
+    std::string sRec;
+    std::string_view sC;
     for (int i = 0; i < Dic.GetEntrySum() && i < CHECKED; ++i)
-        if (Dic.GetRec(szRec, i) == 0) Dic.SearchDicC(Key(szRec).c_str(), szC.data());
+        if (Dic.GetRec(sRec, i) == 0) Search(Dic, Key(sRec), sC);
     if (bAdd) Dic.SendData(sAdd.c_str(), "C", "");
 }
 
@@ -117,8 +131,8 @@ SOVRA_FUZZ_TARGET(dic) {
     for (int i = 0; i < iSum && i < CHECKED; ++i)
         CheckSearch(Dic, i);
     if (iSum > 0) Rec(Dic, iSum - 1);
-    char szRec[RECBUF];
-    Check(Dic.GetRec(szRec, Dic.GetEntrySum()) == -1 && Dic.GetRec(szRec, -1) == -1,
+    std::string sRec;
+    Check(Dic.GetRec(sRec, Dic.GetEntrySum()) == -1 && Dic.GetRec(sRec, -1) == -1,
           "GetRec past the end");
     if (iSep != std::string::npos) CheckAdded(Dic, sAll.substr(iSep + std::strlen(szSeparator)));
     return 0;

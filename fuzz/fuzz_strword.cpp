@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/buflen.h"
 #include "fuzz_target.h"
 #include "words/strword.h"
 
@@ -46,20 +45,15 @@ void CheckSplit(const std::string& s) {
     const int iSum = WordStr.GetWordSum();
     Check(iSum >= 0, "word count");
     std::vector<std::string> vGot;
-    char szWord[WORDBUF];
+    std::string sWord;
     for (int i = 0; i < iSum; ++i) {
         const char* npWord = WordStr.GetWordAdd(i);
         Check(npWord && *npWord, "empty word");
         vGot.emplace_back(npWord);
-        // The copy for a record-sized buffer: the word, or its start cut between characters.
-        std::memset(szWord, 'x', sizeof szWord);
-        Check(WordStr.GetWord(i, szWord) == 0, "GetWord status");
-        Check(std::memchr(szWord, '\0', sizeof szWord) != nullptr, "word without terminator");
-        const size_t n = std::strlen(szWord);
-        Check(vGot.back().compare(0, n, szWord) == 0, "GetWord differs from the word");
-        Check(n == vGot.back().size() || (n >= WORDBUF - 2 && n < WORDBUF), "GetWord cut short");
+        Check(WordStr.GetWord(i, sWord) == 0, "GetWord status");
+        Check(sWord == vGot.back(), "GetWord differs from the word");
     }
-    Check(WordStr.GetWord(iSum, szWord) == -2 && WordStr.GetWord(-1, szWord) == -2,
+    Check(WordStr.GetWord(iSum, sWord) == -2 && WordStr.GetWord(-1, sWord) == -2,
           "GetWord past the table");
     Check(!WordStr.GetWordAdd(iSum) && !WordStr.GetWordAdd(-1), "GetWordAdd past the table");
     // Every word whole, at any length of the string.

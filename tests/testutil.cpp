@@ -14,7 +14,6 @@
 #include <filesystem>
 
 #include "dictionary/dic.h"
-#include "foundation/buflen.h"
 #include "words/strword.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +140,9 @@ bool LoadKugiri(const TempDir& dir, KUGIRI& Kugiri, const std::string& sContent)
 std::vector<std::string> Records(JC_DIC& dic) {
     std::vector<std::string> v;
     for (int i = 0; i < dic.GetEntrySum(); i++) {
-        char szRec[RECBUF] = {};
-        dic.GetRec(szRec, i);
-        v.push_back(szRec);
+        std::string sRec;
+        dic.GetRec(sRec, i);
+        v.push_back(sRec);
     }
     return v;
 }

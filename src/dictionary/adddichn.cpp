@@ -55,8 +55,8 @@ bool MayDeclareVariable(const WORDRULES& Rules, const char* _szLine, JC_DIC& _Ka
     return FirstWordType(Rules, _szLine, _KataDic, sBlanked) >= 0;
 }
 
-// Words are taken whole, where the line or the splitter holds them: a name longer than a
-// record holds is cut by the record, as every name is.
+// Words are taken whole, where the line or the splitter holds them, and go into the record
+// whole, however long.
 int AddHensuDic(const WORDRULES& Rules, const char* _szLine, const char* _szFile, int _iLineNum,
                 JC_DIC& _KataDic, JC_DIC& _HensuDic) {
     // Leading type names; the first other word is the variable's Japanese name.

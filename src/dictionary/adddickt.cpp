@@ -57,8 +57,8 @@ bool MayDeclareType(const char* _szLine) {
     return false;
 }
 
-// The words are taken whole where the splitter keeps them: a name longer than a record holds is
-// cut by the record, as every name is.
+// The words are taken whole where the splitter keeps them, and go into the record whole, however
+// long; only the comment keeps to its 39 bytes.
 int AddKataDic(const WORDRULES& Rules, const char* _szLine, const char* _szFile, int _iLineNum,
                JC_DIC& _KataDic) {
     if (!MayDeclareType(_szLine)) return -3;

@@ -43,51 +43,24 @@ std::string_view FieldAt(const char* np) {
     return std::string_view(np, static_cast<size_t>(FieldEnd(np) - np));
 }
 
-// Appends whole characters of szSrc to szDest at iLen while they fit in iMax bytes; the rest of
-// szDest is zero already. The new length.
-int AppendFit(char* szDest, int iLen, const char* szSrc, int iMax) {
-    while (*szSrc) {
-        int iChar = JCharLen(szSrc);
-        if (iLen + iChar > iMax) break;
-        std::memcpy(szDest + iLen, szSrc, iChar);
-        iLen += iChar;
-        szSrc += iChar;
-    }
-    return iLen;
-}
-
 // The dictionary file in szMode; null when it cannot be opened or its path was refused (empty).
 FILE* OpenDic(const char* szDicFile, const char* szMode) {
     if (!*szDicFile) return nullptr;
     return dos::fopen(szDicFile, szMode);
 }
 
-// The lines of the dictionary file, as records of RECBUF - 1 bytes at most; false when it can't
-// be read or its path was refused (empty).
+// The lines of the dictionary file, each one record; false when it can't be read or its path
+// was refused (empty).
 bool ReadDic(const char* szDicFile, LINEREADER& Reader) {
     return *szDicFile && Reader.SendFileName(szDicFile) == 0;
 }
 
-// A record as read into szRec (RECBUF bytes, zero-filled first).
-void TakeRec(char* szRec, std::string_view sLine) {
-    std::memset(szRec, 0, RECBUF);
-    std::memcpy(szRec, sLine.data(), std::min(sLine.size(), static_cast<size_t>(RECBUF - 1)));
-}
-
-// A record never loses its line end, so records never merge: a comment that does not fit is cut
-// (it only names where the pair was declared), and only names that alone pass 254 bytes are cut,
-// before the line end. Cuts fall between characters, so no lone lead byte takes the line end.
-// szRec arrives zero-filled (RECBUF bytes).
-void MakeRec(char* szRec, const char* _szKataJ, const char* _szKataC, const char* _szComment) {
-    const int iBody = RECBUF - 2; // the record without its newline
-    int iLen = AppendFit(szRec, 0, _szKataJ, iBody);
-    iLen = AppendFit(szRec, iLen, ",", iBody);
-    iLen = AppendFit(szRec, iLen, _szKataC, iBody);
-    if (*_szComment && iLen + 1 + JCharLen(_szComment) <= iBody) {
-        iLen = AppendFit(szRec, iLen, ",", iBody);
-        iLen = AppendFit(szRec, iLen, _szComment, iBody);
-    }
-    szRec[iLen] = '\n';
+// "J,C[,comment]\n" into sRec, every field whole.
+void MakeRec(std::string& sRec, const char* _szKataJ, const char* _szKataC,
+             const char* _szComment) {
+    sRec.assign(_szKataJ).append(1, ',').append(_szKataC);
+    if (*_szComment) sRec.append(1, ',').append(_szComment);
+    sRec += '\n';
 }
 
 // Eight bytes at a time, mixed by multiplying: keys are short Japanese names.
@@ -139,16 +112,14 @@ void DICMIRROR::Append(const char* p, size_t n) {
         n = static_cast<size_t>(static_cast<const char*>(np) - p);
         bEnded = true;
     }
-    // Up to a line feed or the record's 255 bytes at a time.
+    // Up to a line feed at a time: each line is one record, whatever its length.
     while (n > 0 && bValid) {
-        const size_t iRoom = RECBUF - 1 - Tail.size();
-        const void* npLf = std::memchr(p, '\n', std::min(n, iRoom));
-        const size_t k =
-            npLf ? static_cast<size_t>(static_cast<const char*>(npLf) - p) + 1 : std::min(n, iRoom);
+        const void* npLf = std::memchr(p, '\n', n);
+        const size_t k = npLf ? static_cast<size_t>(static_cast<const char*>(npLf) - p) + 1 : n;
         Tail.append(p, k);
         p += k;
         n -= k;
-        if (npLf || Tail.size() == RECBUF - 1) Finish();
+        if (npLf) Finish();
     }
 }
 
@@ -172,10 +143,12 @@ void DICMIRROR::Finish() {
     if (Slot.iAt != FREE) return;
     Slot = SLOT{dwHash, static_cast<uint32_t>(Fields.size())};
     const int iRec = static_cast<int>(Recs.size()) - 1;
-    const char Head[ENTRYHEAD - sizeof iRec] = {
-        static_cast<char>(sKey.size()), static_cast<char>(sValue.size()), npValue != nullptr};
+    const uint32_t iKeyLen = static_cast<uint32_t>(sKey.size());
+    const uint32_t iValueLen = static_cast<uint32_t>(sValue.size());
     Fields.append(reinterpret_cast<const char*>(&iRec), sizeof iRec);
-    Fields.append(Head, sizeof Head).append(sKey).append(sValue);
+    Fields.append(reinterpret_cast<const char*>(&iKeyLen), sizeof iKeyLen);
+    Fields.append(reinterpret_cast<const char*>(&iValueLen), sizeof iValueLen);
+    Fields.append(1, npValue != nullptr).append(sKey).append(sValue);
     iTaken++;
 }
 
@@ -217,7 +190,7 @@ const std::string* DICMIRROR::Rec(int i) const {
 }
 
 JC_DIC::JC_DIC(DICFILES& _Files, const std::string& _sDicFile)
-    : Files(_Files), iEntrySum(0), szDicFile(), SysDic(nullptr), SysAppend(nullptr), szRec() {
+    : Files(_Files), iEntrySum(0), szDicFile(), SysDic(nullptr), SysAppend(nullptr) {
     Files.Dics.push_back(this);
     // A path that does not fit is refused, never cut into another file's name: szDicFile stays
     // empty and every operation finds the file unopenable.
@@ -260,7 +233,7 @@ void JC_DIC::WorkFileErr(MSGID eId, const char* szFile, std::string_view sNumber
 }
 
 int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset) {
-    LINEREADER Reader(RECBUF - 1);
+    LINEREADER Reader;
     const int iRead = Reader.SendFileName(_szConstDataFile, npCharset);
     if (iRead == -4) {
         ReportConvErr(GetMsg(), _szConstDataFile, Reader.GetConvStatus(), Reader.GetConvLine(),
@@ -277,10 +250,9 @@ int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCha
         Mirror.Drop();
         return -1;
     }
-    STR strRec(RECBUF, szRec);
     for (std::string_view sLine; Reader.Next(sLine);) {
-        TakeRec(szRec, sLine);
-        if (WriteRec(strRec) != 0) WorkFileErr(M_DICWRITE, szDicFile);
+        sRec.assign(sLine);
+        if (WriteRec() != 0) WorkFileErr(M_DICWRITE, szDicFile);
         iEntrySum++;
     }
     if (CloseDic() != 0) WorkFileErr(M_DICCLOSE, szDicFile);
@@ -288,8 +260,7 @@ int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCha
 }
 
 int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment) {
-    STR strRec(RECBUF, szRec);
-    MakeRec(szRec, _szKataJ, _szKataC, _szComment);
+    MakeRec(sRec, _szKataJ, _szKataC, _szComment);
 
     // The file stays open for the next record, and is opened again when a close of all streams
     // has closed it meanwhile.
@@ -304,7 +275,7 @@ int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _sz
         }
     }
     SysDic = SysAppend;
-    const bool bWritten = WriteRec(strRec) == 0;
+    const bool bWritten = WriteRec() == 0;
     iEntrySum++;
     if (bWritten) return 0;
     // After a failure the next record opens the file afresh.
@@ -336,39 +307,19 @@ int JC_DIC::CloseAppend() {
     return iResult;
 }
 
+// The file holds no zero byte (a record's text ends at one), so its lines are C strings.
 int JC_DIC::SearchFile(const DICKEY& Key, std::string_view& sKataC) {
-    std::memset(szKataC, 0, sizeof szKataC);
-    const int i = SearchDicC(std::string(Key.sKey).c_str(), szKataC);
-    sKataC = szKataC;
-    return i;
-}
-
-int JC_DIC::SearchDicC(const char* _szKey, char* _szKataC) {
-    if (AnswersFromMemory()) {
-        std::string_view sValue;
-        bool bValue;
-        const int i = Mirror.Find(DICKEY(_szKey), iEntrySum, sValue, bValue);
-        if (i == -1) return -1;
-        // As GetField takes field 1: its bytes without a terminator, or an empty string.
-        if (bValue)
-            std::memcpy(_szKataC, sValue.data(), sValue.size());
-        else
-            *_szKataC = '\0';
-        return i;
-    }
     Flush();
-    LINEREADER Reader(RECBUF - 1);
+    LINEREADER Reader;
     if (!ReadDic(szDicFile, Reader)) {
         WorkFileErr(M_DICOPEN, szDicFile, "3");
         return -1;
     }
     std::string_view sLine;
     for (int i = 0; i < iEntrySum && Reader.Next(sLine); i++) {
-        TakeRec(szRec, sLine);
-        char szKey[RECBUF] = {}; // any field of a record fits
-        GetField(0, szRec, szKey);
-        if (std::strcmp(szKey, _szKey) != 0) continue;
-        GetField(1, szRec, _szKataC);
+        sRec.assign(sLine);
+        if (RecField(sRec.c_str(), 0) != Key.sKey) continue;
+        sKataC = sFileKataC.assign(RecField(sRec.c_str(), 1));
         return i;
     }
     return -1;
@@ -378,17 +329,16 @@ int JC_DIC::GetEntrySum() {
     return iEntrySum;
 }
 
-int JC_DIC::GetRec(char* _szRec, int _iEntry) {
+int JC_DIC::GetRec(std::string& _sRec, int _iEntry) {
     if (_iEntry < 0 || _iEntry >= iEntrySum) return -1;
     if (Mirror.IsValid() && _iEntry > 0) {
         const std::string* pRec = Mirror.Rec(_iEntry);
         if (!pRec) return -1;
-        std::memset(_szRec, 0, RECBUF);
-        std::memcpy(_szRec, pRec->data(), pRec->size());
+        _sRec = *pRec;
         return 0;
     }
     Flush();
-    LINEREADER Reader(RECBUF - 1);
+    LINEREADER Reader;
     if (!ReadDic(szDicFile, Reader)) {
         WorkFileErr(M_DICOPEN, szDicFile, "5");
         return -1;
@@ -396,12 +346,12 @@ int JC_DIC::GetRec(char* _szRec, int _iEntry) {
     std::string_view sLine;
     for (int i = 0; i <= _iEntry; i++) {
         if (!Reader.Next(sLine)) {
-            std::memset(szRec, 0, RECBUF);
+            sRec.clear();
             return -1;
         }
     }
-    TakeRec(szRec, sLine);
-    std::memcpy(_szRec, szRec, RECBUF);
+    sRec.assign(sLine);
+    _sRec = sRec;
     return 0;
 }
 
@@ -434,24 +384,13 @@ int PlaceLine(std::string_view sPlace) {
     return SplitPlace(sPlace, sFile, iLine) ? iLine : 0;
 }
 
-// _szData holds as many bytes as _szRec (a field never outgrows its record) and arrives
-// zero-filled: no terminator is written.
-int JC_DIC::GetField(int _iFieldEntry, const char* _szRec, char* _szData) {
-    const char* np = FieldStart(_szRec, _iFieldEntry);
-    if (!np) {
-        *_szData = '\0';
-        return -1;
-    }
-    std::memcpy(_szData, np, static_cast<size_t>(FieldEnd(np) - np));
-    return 0;
-}
-
-int JC_DIC::WriteRec(const STR& strRec) {
-    if (Write(strRec, SysDic) != 0) {
+int JC_DIC::WriteRec() {
+    const std::string_view sText(sRec.c_str());
+    if (Write(sText, SysDic) != 0) {
         Mirror.Drop();
         return -1;
     }
-    Mirror.Append(szRec, strnlen(szRec, RECBUF - 1));
+    Mirror.Append(sText.data(), sText.size());
     return 0;
 }
 

@@ -13,7 +13,6 @@
 #include "foundation/buflen.h"
 #include "message/msgtab.h"
 
-class STR;
 class DIAG;
 namespace charconv {
 class CHARSET;
@@ -31,9 +30,9 @@ struct DICKEY {
 
 // The mirror of a dictionary file: the bytes written to it (or to the stream that holds them
 // back for it) successfully, as the text-stream
-// reader gives them back (a Ctrl-Z ends the file for every reader), cut into records as Read
-// cuts lines (at a line feed or after 255 bytes), with an index from field 0 to the first
-// record that carries it. Searches and record reads answer from it instead of reading the file
+// reader gives them back (a Ctrl-Z ends the file for every reader), cut into records at each
+// line feed, whatever their length, with an index from field 0 to the first record that
+// carries it. Searches and record reads answer from it instead of reading the file
 // from its first record. It is dropped for good as soon as it may differ from the file: when
 // the file could not be created or appended, or a write, flush or close failed; the file itself is
 // read from then on. A file changed by another program during a run is the one case where the
@@ -62,22 +61,30 @@ class DICMIRROR {
         // The record still growing comes after every finished one.
         return Tail.empty() ? -1 : FindTail(Key, iLimit, sValue, bValue);
     }
-    // Record i as Read delivers it, or null when the file ends before it.
+    // Record i as the file holds it (with its line end, but for a last one still without), or
+    // null when the file ends before it.
     const std::string* Rec(int i) const;
 
   private:
     // A place of the index: the hash of a field 0 and where, in Fields, the first finished
     // record that has it is described: its index (4 bytes, as in memory), the lengths of its
-    // fields 0 and 1 (a byte each: a record is never longer than 255 bytes), whether it has a
-    // field 1 (a byte), then the two fields. A search that hits reads the place and one run of
-    // bytes.
+    // fields 0 and 1 (4 bytes each: a field has any length, and Fields holds them all below
+    // FREE), whether it has a field 1 (a byte), then the two fields. A search that hits reads the
+    // place and one run of bytes.
     struct SLOT {
         uint32_t dwHash;
         uint32_t iAt; // FREE: no record
     };
     static constexpr uint32_t FREE = UINT32_MAX;
-    static constexpr size_t ENTRYHEAD = sizeof(int) + 3;
-    static_assert(RECBUF - 1 <= UINT8_MAX, "a field's length fits its byte");
+    static constexpr size_t KEYLEN = sizeof(int);
+    static constexpr size_t VALUELEN = KEYLEN + sizeof(uint32_t);
+    static constexpr size_t HASVALUE = VALUELEN + sizeof(uint32_t);
+    static constexpr size_t ENTRYHEAD = HASVALUE + 1;
+    static uint32_t LenAt(const char* np) {
+        uint32_t iLen;
+        std::memcpy(&iLen, np, sizeof iLen);
+        return iLen;
+    }
 
     void Finish();
     // The place of field 0 sKey with hash dwHash, or the free place where it would go.
@@ -88,7 +95,7 @@ class DICMIRROR {
             if (Slot.iAt == FREE) return i;
             if (Slot.dwHash != dwHash) continue;
             const char* npEntry = Fields.data() + Slot.iAt;
-            if (static_cast<uint8_t>(npEntry[sizeof(int)]) == sKey.size() &&
+            if (LenAt(npEntry + KEYLEN) == sKey.size() &&
                 SameBytes(npEntry + ENTRYHEAD, sKey.data(), sKey.size()))
                 return i;
         }
@@ -112,10 +119,9 @@ class DICMIRROR {
         int iRec;
         std::memcpy(&iRec, npEntry, sizeof iRec);
         if (iRec >= iLimit) return -1;
-        const uint8_t iKeyLen = static_cast<uint8_t>(npEntry[sizeof iRec]);
-        const uint8_t iValueLen = static_cast<uint8_t>(npEntry[sizeof iRec + 1]);
-        sValue = std::string_view(npEntry + ENTRYHEAD + iKeyLen, iValueLen);
-        bValue = npEntry[sizeof iRec + 2] != 0;
+        sValue = std::string_view(npEntry + ENTRYHEAD + LenAt(npEntry + KEYLEN),
+                                  LenAt(npEntry + VALUELEN));
+        bValue = npEntry[HASVALUE] != 0;
         return iRec;
     }
     int FindTail(const DICKEY& Key, int iLimit, std::string_view& sValue, bool& bValue) const;
@@ -168,23 +174,20 @@ class JC_DIC {
     JC_DIC(const JC_DIC&) = delete;
     JC_DIC& operator=(const JC_DIC&) = delete;
 
-    // Copies a constant dictionary file record by record, read by a LINEREADER in npCharset
-    // (null: Shift JIS as it stands). 0, or -1 when a file can't be opened or the constant
-    // file's bytes did not convert (reported).
+    // Copies a constant dictionary file line by line, each line one record whatever its length,
+    // read by a LINEREADER in npCharset (null: Shift JIS as it stands). 0, or -1 when a file
+    // can't be opened or the constant file's bytes did not convert (reported).
     int ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCharset = nullptr);
     // Appends "J,C[,comment]\n"; -1 when the file cannot be opened (reported, with every stream
     // of the run closed, as when this ended the program; now the run goes on without the
     // record and writes no output) or written. The file stays open for the next record, which
-    // the stream may hold back until Flush. Names of any length: a record that would pass 255
-    // bytes with its line end is cut between characters, its comment first, then the names.
+    // the stream may hold back until Flush. Names and comment of any length go in whole.
     int SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment);
     // Puts every record held back into the file, as each read of the file does first. 0; -1
     // when that failed: reported as a failed close of the file, which is read from then on.
     int Flush();
-    // Index of the first record whose field 0 is _szKey, its field 1 written into _szKataC
-    // (WORDBUF bytes, zero-filled: no terminator is written); -1 when none.
-    int SearchDicC(const char* _szKey, char* _szKataC);
-    // The same search, field 1 given as the text it leaves in the receiver; the view is valid
+    // Index of the first record whose field 0 is the key, with its field 1 in sKataC (empty when
+    // the record has none; left as it was when none matches); -1 when none. The view is valid
     // until the dictionary changes.
     int SearchDicC(const DICKEY& Key, std::string_view& sKataC) {
         bool bValue;
@@ -194,8 +197,8 @@ class JC_DIC {
     // Whether that search reads nothing but memory, so that threads may search at once.
     bool AnswersFromMemory() const { return Mirror.IsValid() && iEntrySum > 0; }
     int GetEntrySum();
-    // Record _iEntry with its newline into _szRec (RECBUF bytes); -1 when there is none.
-    int GetRec(char* _szRec, int _iEntry);
+    // Record _iEntry with its newline into _sRec; -1 when there is none (_sRec left as it was).
+    int GetRec(std::string& _sRec, int _iEntry);
     // Where the dictionary and the builders that fill it report.
     DIAG& GetMsg() const { return Files.GetMsg(); }
     DICFILES& GetFiles() const { return Files; }
@@ -203,9 +206,9 @@ class JC_DIC {
   private:
     // SearchDicC by reading the file.
     int SearchFile(const DICKEY& Key, std::string_view& sKataC);
-    int GetField(int _iFieldEntry, const char* _szRec, char* _szData);
-    // Writes strRec (over szRec) to the open file and keeps its bytes in the mirror. 0 or -1.
-    int WriteRec(const STR& strRec);
+    // Writes the text of sRec, up to a zero byte as a C string ends, to the open file and keeps
+    // its bytes in the mirror. 0 or -1.
+    int WriteRec();
     // Closes the file; a failed close drops the mirror. The result of the close.
     int CloseDic();
     // Flush, then closes the appending stream. Flush's result.
@@ -219,8 +222,8 @@ class JC_DIC {
     int iEntrySum;
     char szDicFile[PATHBUF];
     FILE* SysDic;
-    FILE* SysAppend; // open for appending between records; null while closed
-    char szRec[RECBUF];
-    char szKataC[WORDBUF]; // the receiver of a search by the file
+    FILE* SysAppend;        // open for appending between records; null while closed
+    std::string sRec;       // the record being built, or the last record read
+    std::string sFileKataC; // field 1 of the last search by the file
     DICMIRROR Mirror;
 };

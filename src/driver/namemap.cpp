@@ -11,7 +11,6 @@
 
 #include "dictionary/dic.h"
 #include "driver/logplace.h"
-#include "foundation/buflen.h"
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/jctype.h"
@@ -109,8 +108,7 @@ size_t FindComma(std::string_view s, size_t i) {
 }
 
 // False for a record without a comma: no pair.
-bool SplitRec(const char* szRec, RECFIELDS& Fields) {
-    std::string_view s(szRec);
+bool SplitRec(std::string_view s, RECFIELDS& Fields) {
     // The line end, where it is no trail byte; a lead byte that took it keeps it in the field.
     for (size_t i = 0; i < s.size(); i += CharAt(s, i)) {
         if (s[i] != '\n') continue;
@@ -209,11 +207,11 @@ size_t MultiLen(std::string_view s) {
 } // namespace
 
 bool NamePairs(JC_DIC& Dic, int iConst, std::vector<NAMEPAIR>& Pairs) {
+    std::string sRec;
     for (int i = 0; i < Dic.GetEntrySum(); i++) {
-        char szRec[RECBUF] = {};
-        if (Dic.GetRec(szRec, i) != 0) return false;
+        if (Dic.GetRec(sRec, i) != 0) return false;
         RECFIELDS Fields;
-        if (!SplitRec(szRec, Fields) || Fields.sJapanese.empty() || Fields.sAscii.empty()) continue;
+        if (!SplitRec(sRec, Fields) || Fields.sJapanese.empty() || Fields.sAscii.empty()) continue;
         Pairs.push_back({i < iConst, std::string(Fields.sJapanese), std::string(Fields.sAscii),
                          std::string(Fields.sComment)});
     }

@@ -1,6 +1,7 @@
 // Buffer sizes of the whole program, in one place, each with its reason.
-// Paths are sized so that they are never cut; record formats keep their widths. Source lines
-// have no size: they are held whole (SRCTEXT), and so are their words and comments.
+// Paths are sized so that they are never cut; record formats keep their widths. Source lines,
+// dictionary records and the lines of the configuration have no size: they are held whole, and
+// so are their words, names and comments.
 #pragma once
 
 #include <climits>
@@ -12,23 +13,18 @@ constexpr int PATHBUF = PATH_MAX;
 constexpr int NAMEBUF = NAME_MAX + 1;
 // Drive of fnsplit: a letter, the colon and a terminator.
 constexpr int DRIVEBUF = 3;
-// A dictionary record, and a line of the other text files (configuration, working files) as
-// one Read delivers it: 255 bytes and a terminator. It once was the size of a source line too,
-// which arrived in pieces of this size; source lines now have no limit.
-constexpr int RECBUF = 256;
-// Any word of a record: a word is part of its record, so it never exceeds one. A word of a
-// source line has no limit and is handed out where it lies (WORDSTR::GetWordAdd).
-constexpr int WORDBUF = RECBUF;
+// A string that the word splitter holds and cuts in itself, without allocating: most lines and
+// dictionary records are shorter. A longer one is split on the heap; neither has a limit.
+constexpr int SHORTSTR = 256;
 // Any int in decimal, with its sign and terminator.
 constexpr int NUMBUF = 12;
-// The words of one split string that the splitter keeps in itself: a string of up to 255 bytes
-// (a record) holds at most 128 words (every word needs a delimiter after it). A longer string
-// keeps its further words on the heap, so no word is dropped.
+// The words of one split string that the splitter keeps in itself: a string shorter than
+// SHORTSTR holds at most 128 words (every word needs a delimiter after it). A longer string keeps
+// its further words on the heap, so no word is dropped.
 constexpr int WORDTBL = 128;
 // Comment of a type record: a record-format limit, 39 bytes and a terminator.
 constexpr int KATACMTBUF = 40;
 // Key field of the dictionary check's sort record: 40 bytes and a terminator (stored format).
 constexpr int SORTWORDBUF = 41;
 
-static_assert(WORDBUF >= RECBUF, "a word buffer holds any word of a record");
-static_assert(WORDTBL * 2 >= RECBUF, "the word table holds every word of a record");
+static_assert(WORDTBL * 2 >= SHORTSTR, "the word table holds every word of a short string");

@@ -38,12 +38,12 @@ KUGIRI::KUGIRI() {
 void KUGIRI::MakeTables() {
     std::fill(std::begin(bKugiriA), std::end(bKugiriA), false);
     bKugiriA[0] = true;
-    for (const char* np = szKugiriA; *np; ++np)
+    for (const char* np = sKugiriA.c_str(); *np; ++np)
         bKugiriA[static_cast<unsigned char>(*np)] = true;
     KugiriJ.reset();
     std::fill(std::begin(szKugiriLeadJ), std::end(szKugiriLeadJ), '\0');
     std::fill(std::begin(bKugiriLeadJ), std::end(bKugiriLeadJ), false);
-    for (const char* np = szKugiriJ; *np; np += JCharLen(np)) {
+    for (const char* np = sKugiriJ.c_str(); *np; np += JCharLen(np)) {
         if (JCharLen(np) == 1) continue;
         KugiriJ.set(CodeAt(np));
         if (!std::strchr(szKugiriLeadJ, *np)) szKugiriLeadJ[std::strlen(szKugiriLeadJ)] = *np;
@@ -76,7 +76,7 @@ long KUGIRI::NextKugiriLead(const char* sz, long i) const {
     return i + static_cast<long>(std::strcspn(sz + i, szKugiriLeadJ));
 }
 
-// Each line keeps its first RECBUF - 1 bytes, and "\t\n" always fits behind line 1.
+// A line is taken as a C string: a zero byte ends its set.
 int KUGIRI::SendKugiriFileName(const char* szFullPath, MSGOUT& Msg, charconv::CHARSET* npCharset) {
     LINEREADER Reader;
     const int iRead = Reader.SendFileName(szFullPath, npCharset);
@@ -89,14 +89,14 @@ int KUGIRI::SendKugiriFileName(const char* szFullPath, MSGOUT& Msg, charconv::CH
         Msg.Report(M_KUGIRIOPEN, {szFullPath}, {}, Reason(errno));
         return -1;
     }
-    std::memset(szKugiriA, 0, sizeof szKugiriA);
-    std::memset(szKugiriJ, 0, sizeof szKugiriJ);
+    sKugiriA.clear();
+    sKugiriJ.clear();
     std::string_view sLine;
     if (Reader.Next(sLine)) {
-        sLine.copy(szKugiriA, RECBUF - 1);
-        if (Reader.Next(sLine)) sLine.copy(szKugiriJ, RECBUF - 1);
+        sKugiriA = sLine.substr(0, sLine.find('\0'));
+        if (Reader.Next(sLine)) sKugiriJ = sLine.substr(0, sLine.find('\0'));
     }
-    std::strcat(szKugiriA, "\t\n");
+    sKugiriA += "\t\n";
     MakeTables();
     return 0;
 }
@@ -208,22 +208,12 @@ int WORDSTR::GetWordSum() {
     return iWordSum;
 }
 
-// A word of a dictionary record is never cut; only a word of a longer string can exceed
-// WORDBUF - 1 bytes, and it is cut there, at a character boundary.
-int WORDSTR::GetWord(int _iEntry, char* _szWord) {
+int WORDSTR::GetWord(int _iEntry, std::string& _sWord) {
     if (!AnalyzFLG) return -1;
     if (_iEntry < 0) return -2;
     SplitTo(_iEntry);
     if (_iEntry >= iWordSum) return -2;
-    const char* npWord = WordAt(_iEntry);
-    size_t n = strnlen(npWord, WORDBUF);
-    if (n >= WORDBUF) {
-        n = 0;
-        while (n + JCharLen(npWord + n) < WORDBUF)
-            n += JCharLen(npWord + n);
-    }
-    std::memcpy(_szWord, npWord, n);
-    _szWord[n] = '\0';
+    _sWord = WordAt(_iEntry);
     return 0;
 }
 

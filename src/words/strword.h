@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +22,8 @@ class KUGIRI {
   public:
     KUGIRI();
 
-    // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones),
-    // read by a LINEREADER in npCharset (null: Shift JIS as it stands). 0, or -1 when the
+    // Loads line 1 (single-byte delimiters, "\t\n" appended) and line 2 (double-byte ones), each
+    // whole, read by a LINEREADER in npCharset (null: Shift JIS as it stands). 0, or -1 when the
     // file cannot be opened or its bytes did not convert (reported to Msg).
     int SendKugiriFileName(const char* szFullPath, MSGOUT& Msg,
                            charconv::CHARSET* npCharset = nullptr);
@@ -41,10 +42,10 @@ class KUGIRI {
     int CharAt(const char* np, bool& bKugiri) const;
     long NextKugiriLead(const char* sz, long i) const;
 
-    char szKugiriA[RECBUF + 2] = {}; // line 1 as read, then "\t\n" (room for both always)
-    char szKugiriJ[RECBUF] = {};
-    // The two sets as tables: a byte is a delimiter where strchr finds it in szKugiriA (the
-    // terminator too), a double-byte code where jstrchr finds it in szKugiriJ.
+    std::string sKugiriA; // line 1 as read, up to a zero byte, then "\t\n"
+    std::string sKugiriJ; // line 2, up to a zero byte
+    // The two sets as tables: a byte is a delimiter where strchr finds it in sKugiriA (the
+    // terminator too), a double-byte code where jstrchr finds it in sKugiriJ.
     bool bKugiriA[256] = {true};
     std::bitset<0x10000> KugiriJ;
     // The bytes that lead a double-byte delimiter, each once, where ToHalfWidth looks closer;
@@ -77,10 +78,9 @@ class WORDSTR {
     int SendStr(const char* szStr);
     // The number of words, or -1 when no string has been split.
     int GetWordSum();
-    // Copies word _iEntry into _szWord (WORDBUF bytes, which hold any word of a dictionary
-    // record; a longer word is cut between characters): 0; -1 when no string has been split; -2
-    // when there is no such word (the buffer is left untouched).
-    int GetWord(int _iEntry, char* _szWord);
+    // Word _iEntry, whole, into _sWord: 0; -1 when no string has been split; -2 when there is no
+    // such word (_sWord is left untouched).
+    int GetWord(int _iEntry, std::string& _sWord);
     // Word _iEntry whole, terminated, where the splitter keeps it until the next SendStr; null
     // when no string has been split or there is no such word.
     const char* GetWordAdd(int _iEntry);
@@ -107,14 +107,14 @@ class WORDSTR {
     const char* npStr;
     int iSplitAt;
     char* npWordTBL[WORDTBL];
-    // The words after the first WORDTBL: only a string longer than a record has them.
+    // The words after the first WORDTBL: only a string of SHORTSTR bytes or more has them.
     std::vector<char*> MoreWords;
     // The words of a string shorter than this area lie in it (a string of n bytes needs at most
     // n + 1 bytes for its words and terminators), so splitting a line allocates nothing; the
     // words of a longer string are separate heap copies (HeapFLG 1).
-    char szWordArea[2 * RECBUF];
+    char szWordArea[2 * SHORTSTR];
     char* npNextWord; // where SplitTo stores the next word in szWordArea
-    char szSrc[RECBUF];
+    char szSrc[SHORTSTR];
     int HeapFLG;
     const KUGIRI& Kugiri;
     MSGOUT& Msg;

@@ -97,8 +97,7 @@ TEST_F(AddHensuDicTest, DeclarationLines) {
 }
 
 // A line of any length is read whole: the comment, and the ASCII name in it, past byte 300,
-// type names beyond 128 words, names in full; a name longer than a record holds is cut as every
-// record cuts it (between characters, the line end kept).
+// type names beyond 128 words, names in full, however long.
 TEST_F(AddHensuDicTest, LongLines) {
     const std::string sLongJ = testutil::Repeat(kHi, 150); // 300 bytes
     struct Case {
@@ -112,8 +111,8 @@ TEST_F(AddHensuDicTest, LongLines) {
         {testutil::Repeat(kSeisu + " ", 200) + kAtai + "; // value\n",
          kAtai + ",value,TEST.JCP(7)\n"},
         {kSeisu + " " + kAtai + "; // " + std::string(300, 'V') + "\n",
-         kAtai + "," + std::string(251, 'V') + "\n"},
-        {kSeisu + " " + sLongJ + "; // v\n", sLongJ.substr(0, 254) + "\n"},
+         kAtai + "," + std::string(300, 'V') + ",TEST.JCP(7)\n"},
+        {kSeisu + " " + sLongJ + "; // v\n", sLongJ + ",v,TEST.JCP(7)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -166,8 +165,7 @@ TEST_F(AddHensuDicTest, DeclaredTypeCountsAsTypeName) {
               std::vector<std::string>{kGenten + ",origin,T.JCP(2)\n"});
 }
 
-// The comment holds any path and any line number; only the record's own 255 bytes limit it,
-// and then the record still ends with its line end.
+// The comment holds any path and any line number, whole.
 TEST_F(AddHensuDicTest, CommentNamesFileAndLine) {
     const std::string sLine = kSeisu + " " + kAtai + "; // value\n";
     const std::string s100 = std::string(96, 'D') + ".JCP";
@@ -178,8 +176,7 @@ TEST_F(AddHensuDicTest, CommentNamesFileAndLine) {
     AddHensuDic(Run.Rules, sLine.c_str(), "TEST.JCP", 2, KataDic, HensuDic);
     const std::string sHead = kAtai + ",value,";
     EXPECT_EQ(testutil::Records(HensuDic),
-              (std::vector<std::string>{sHead + s100 + "(40000)\n",
-                                        sHead + s300.substr(0, 254 - sHead.size()) + "\n",
+              (std::vector<std::string>{sHead + s100 + "(40000)\n", sHead + s300 + "(1)\n",
                                         sHead + "TEST.JCP(2)\n"}));
 }
 

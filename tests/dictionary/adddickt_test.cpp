@@ -84,8 +84,7 @@ TEST_F(AddKataDicTest, DeclarationLines) {
 }
 
 // A line of any length is read whole: a declaration past byte 255 and beyond 128 words, and its
-// names in full; a name longer than a record holds is cut as every record cuts it (between
-// characters, the line end kept).
+// names in full, however long.
 TEST_F(AddKataDicTest, LongLines) {
     const std::string sLongJ = testutil::Repeat(kHi, 150); // 300 bytes
     struct Case {
@@ -98,8 +97,8 @@ TEST_F(AddKataDicTest, LongLines) {
         {kStruct + " " + kTen + std::string(280, ' ') + "{ // POINT\n",
          kTen + ",POINT,TEST.JCP(12)\n"},
         {"struct " + kTen + " " + std::string(300, 'L') + "\n",
-         kTen + "," + std::string(251, 'L') + "\n"},
-        {"struct " + sLongJ + " POINT\n", sLongJ.substr(0, 254) + "\n"},
+         kTen + "," + std::string(300, 'L') + ",TEST.JCP(12)\n"},
+        {"struct " + sLongJ + " POINT\n", sLongJ + ",POINT,TEST.JCP(12)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -167,9 +166,9 @@ TEST_F(AddKataDicTest, RepeatedDeclarationAddsTwoRecordsAndTheFirstIsFound) {
               0);
     EXPECT_EQ(AddKataDic(Run.Rules, ("struct " + kTen + " PT\n").c_str(), "A.JCP", 9, KataDic), 0);
     EXPECT_EQ(KataDic.GetEntrySum(), 2);
-    char szKataC[WORDBUF] = {};
-    EXPECT_EQ(KataDic.SearchDicC(kTen.c_str(), szKataC), 0);
-    EXPECT_STREQ(szKataC, "POINT");
+    std::string_view sKataC;
+    EXPECT_EQ(KataDic.SearchDicC(DICKEY(kTen.c_str()), sKataC), 0);
+    EXPECT_EQ(sKataC, "POINT");
 }
 
 } // namespace

@@ -105,6 +105,8 @@ std::string DiffReport(const std::string& sRec1, const std::string& sRec2) {
 TEST_F(ChackDicTest, ReportsNeighboursWithEqualWords) {
     const std::string sL40(40, 'L');
     const std::string sL50(50, 'L');
+    const std::string sL255(255, 'L');
+    const std::string sA = sL255 + "A", sB = sL255 + "B";
     const Case kCases[] = {
         {"same type name",
          {{kTen, "POINT", "A.JCP(3)"}, {kTen, "PNT", "B.JHP(5)"}},
@@ -153,6 +155,19 @@ TEST_F(ChackDicTest, ReportsNeighboursWithEqualWords) {
           SameWord(sL50, "b", "a") + DiffReport(kTen + "," + sL40 + "A", kTen + "," + sL40 + "B"),
           SameWord(sL50, "a", "b") + DiffReport(kTen + "," + sL40 + "B", kTen + "," + sL40 + "A"),
           SameWord(sL50, "b", "a") + DiffReport(kTen + "," + sL40 + "B", kTen + "," + sL40 + "A")}},
+        {"names that share their first 255 bytes are two names",
+         {{sA, "X", "a"}, {sB, "Y", "b"}},
+         {{sA, "X", ""}, {sB, "Y", ""}},
+         {""}},
+        // The keys are cut at 40 bytes and equal, in any order: the two records of one word
+        // still meet.
+        {"a word declared twice, another word of the same first 40 bytes between",
+         {{sA, "X", "a1"}, {sB, "Y", "b"}, {sA, "Z", "a2"}},
+         {{kTen, sA, "1"}, {kIchi, sB, "2"}, {kBasho, sA, "3"}},
+         {SameWord(sA, "a1", "a2") + DiffReport(kTen + "," + sA + ",1", kBasho + "," + sA + ",3"),
+          SameWord(sA, "a2", "a1") + DiffReport(kTen + "," + sA + ",1", kBasho + "," + sA + ",3"),
+          SameWord(sA, "a1", "a2") + DiffReport(kBasho + "," + sA + ",3", kTen + "," + sA + ",1"),
+          SameWord(sA, "a2", "a1") + DiffReport(kBasho + "," + sA + ",3", kTen + "," + sA + ",1")}},
     };
     CheckCases(kCases);
 }

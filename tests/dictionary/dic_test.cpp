@@ -27,30 +27,39 @@ const std::string kHi = "\x93\xFA";                            // 日
 
 using Hit = std::pair<int, std::string>;
 
-// SearchDicC into a zero-filled receiver.
+// The search, field 1 as the view gives it (empty when none is found).
 Hit Find(JC_DIC& dic, const std::string& key) {
-    char szKataC[WORDBUF] = {};
-    int i = dic.SearchDicC(key.c_str(), szKataC);
-    return {i, szKataC};
-}
-
-// The search by a key worked out before; field 1 as the view gives it.
-Hit FindByKey(JC_DIC& dic, const std::string& key) {
     std::string_view sValue;
-    int i = dic.SearchDicC(DICKEY(key.c_str()), sValue);
+    int i = dic.SearchDicC(DICKEY(key.data(), key.size()), sValue);
     return {i, std::string(sValue)};
 }
 
 std::string Rec(JC_DIC& dic, int i) {
-    char szRec[RECBUF] = {};
-    if (dic.GetRec(szRec, i) != 0) return "<none>";
-    return szRec;
+    std::string sRec;
+    if (dic.GetRec(sRec, i) != 0) return "<none>";
+    return sRec;
 }
 
 class DicTest : public ::testing::Test {
   protected:
     void SetUp() override { Run.Names = dos::TMPNAMES(); }
     std::string DicFile(int n = 1) const { return dir / ("TMP" + std::to_string(n) + ".$$$"); }
+    // A record of dic that fails on its way into the file (/dev/full), which is then replaced by
+    // one holding sText: dic reads the file itself from then on, its mirror dropped.
+    void FailAWrite(JC_DIC& dic, const std::string& sText) {
+        ASSERT_EQ(std::remove(DicFile().c_str()), 0);
+        ASSERT_EQ(symlink("/dev/full", DicFile().c_str()), 0);
+        testutil::Capture out(Run.Msg);
+        // The record waits in the stream: the write fails when the file is flushed for a reader.
+        EXPECT_EQ(dic.SendData(kAtai.c_str(), "VALUE", ""), 0);
+        EXPECT_EQ(dic.GetEntrySum(), 1);
+        EXPECT_EQ(out.Stop(), "");
+        testutil::Capture flushed(Run.Msg);
+        EXPECT_EQ(dic.Flush(), -1);
+        EXPECT_EQ(flushed.Stop(), "Close Err (" + DicFile() + ")\n");
+        ASSERT_EQ(std::remove(DicFile().c_str()), 0);
+        testutil::WriteFile(DicFile(), sText);
+    }
 
     testutil::TempDir dir;
     testutil::EnvVar tmp{"TMP", (dir.Path() + "/").c_str()};
@@ -64,10 +73,9 @@ TEST_F(DicTest, FreshDictionaryIsEmptyAndItsFileGoesWithIt) {
         EXPECT_EQ(testutil::ReadFile(DicFile()), "");
         EXPECT_EQ(dic.GetEntrySum(), 0);
 
-        char szKataC[WORDBUF];
-        std::memset(szKataC, 'x', sizeof szKataC);
-        EXPECT_EQ(dic.SearchDicC(kTen.c_str(), szKataC), -1);
-        EXPECT_EQ(szKataC[0], 'x');
+        std::string_view sKataC = "x";
+        EXPECT_EQ(dic.SearchDicC(DICKEY(kTen.c_str()), sKataC), -1);
+        EXPECT_EQ(sKataC, "x");
 
         // GetRec of a missing index does not even open the file.
         std::filesystem::remove(DicFile());
@@ -101,10 +109,9 @@ TEST_F(DicTest, SendDataAppendsRecordsByteForByte) {
     EXPECT_EQ(Rec(dic, 3), "<none>");
     EXPECT_EQ(Rec(dic, -1), "<none>");
 
-    char szRec[RECBUF];
-    std::memset(szRec, 'x', sizeof szRec);
-    EXPECT_EQ(dic.GetRec(szRec, 3), -1);
-    EXPECT_EQ(szRec[0], 'x');
+    std::string sRec = "x";
+    EXPECT_EQ(dic.GetRec(sRec, 3), -1);
+    EXPECT_EQ(sRec, "x");
 }
 
 TEST_F(DicTest, SearchFindsTheEarliestWholeField0) {
@@ -121,11 +128,11 @@ TEST_F(DicTest, SearchFindsTheEarliestWholeField0) {
     EXPECT_EQ(Find(dic, "A.JCP(1)"), Hit(-1, "")); // nor is the comment
     EXPECT_EQ(Find(dic, "\x93"), Hit(-1, ""));     // half a character matches nothing
 
-    // The name is written over the receiver without a terminator.
-    char szKataC[WORDBUF];
-    std::memset(szKataC, 'x', sizeof szKataC);
-    EXPECT_EQ(dic.SearchDicC(kTen.c_str(), szKataC), 2);
-    EXPECT_EQ(std::string(szKataC, 6), "FIRSTx");
+    // A record without field 1 gives the empty name, not the receiver as it was.
+    dic.SendData(kAtai.c_str(), "", "");
+    std::string_view sKataC = "x";
+    EXPECT_EQ(dic.SearchDicC(DICKEY(kAtai.c_str()), sKataC), 4);
+    EXPECT_EQ(sKataC, "");
 }
 
 TEST_F(DicTest, ConstantFileIsCopiedRecordByRecord) {
@@ -137,22 +144,21 @@ TEST_F(DicTest, ConstantFileIsCopiedRecordByRecord) {
     JC_DIC dic{Run.DicFiles, Run.NewFile()};
     EXPECT_EQ(dic.ReadConstData((dir / "JP_KATA.CFG").c_str()), 0);
     EXPECT_EQ(testutil::ReadFile(DicFile()), sConst);
-    EXPECT_EQ(dic.GetEntrySum(), 6); // the 300-byte line is two records
+    EXPECT_EQ(dic.GetEntrySum(), 5); // the 300-byte line is one record
 
     EXPECT_EQ(Find(dic, kSeisu), Hit(0, "int"));
     EXPECT_EQ(Find(dic, "NOCOMMA"), Hit(2, ""));
-    EXPECT_EQ(Find(dic, std::string(150, 'A')), Hit(3, std::string(104, 'B')));
-    EXPECT_EQ(Find(dic, std::string(45, 'B')), Hit(4, ""));
-    EXPECT_EQ(Find(dic, kAtai), Hit(5, "VALUE"));
+    EXPECT_EQ(Find(dic, std::string(150, 'A')), Hit(3, std::string(149, 'B')));
+    EXPECT_EQ(Find(dic, std::string(45, 'B')), Hit(-1, "")); // no record of the line's rest
+    EXPECT_EQ(Find(dic, kAtai), Hit(4, "VALUE"));
     EXPECT_EQ(Find(dic, "MISSING"), Hit(-1, ""));
 
     EXPECT_EQ(Rec(dic, 1), "\n");
-    EXPECT_EQ(Rec(dic, 3), sLong.substr(0, 255));
-    EXPECT_EQ(Rec(dic, 4), sLong.substr(255) + "\n");
+    EXPECT_EQ(Rec(dic, 3), sLong + "\n");
 
     // Declared records follow the constant ones.
     dic.SendData(kTen.c_str(), "POINT", "T.JCP(3)");
-    EXPECT_EQ(Find(dic, kTen), Hit(6, "POINT"));
+    EXPECT_EQ(Find(dic, kTen), Hit(5, "POINT"));
 }
 
 TEST_F(DicTest, LastConstantLineWithoutLineEndJoinsTheNextRecord) {
@@ -209,29 +215,38 @@ TEST_F(DicTest, FieldsAreCutBetweenCharacters) {
     EXPECT_EQ(Find(dic, "\x82"), Hit(-1, ""));
 }
 
-// A record keeps its line end: the comment is cut first, the names only when they alone pass
-// 254 bytes; cuts fall between characters.
-TEST_F(DicTest, LongRecordsKeepTheirLineEnd) {
+// A record holds its names and comment whole, however long, and keeps its line end: it never
+// runs into the next record, nor does its rest become one. Record 0 is read from the file.
+TEST_F(DicTest, LongRecordsAreWhole) {
+    const std::string sLongJ = testutil::Repeat(kHi, 150); // 300 bytes
     struct Case {
-        std::string J, C, comment, rec;
+        std::string J, C, comment;
     } cases[] = {
-        {"ABCDE", "F", std::string(300, 'c'), "ABCDE,F," + std::string(246, 'c') + "\n"},
-        {std::string(251, 'J'), "C", "X", std::string(251, 'J') + ",C\n"},
-        {std::string(250, 'J'), "C", "X", std::string(250, 'J') + ",C,X\n"},
-        {std::string(200, 'J'), std::string(100, 'C'), "X",
-         std::string(200, 'J') + "," + std::string(53, 'C') + "\n"},
-        {std::string(248, 'J'), "C", kHi + kHi, std::string(248, 'J') + ",C," + kHi + "\n"},
-        {std::string(250, 'J'), "C", kHi, std::string(250, 'J') + ",C\n"},
-        {std::string(253, 'J') + kHi, "C", "", std::string(253, 'J') + ",\n"},
+        {"ABCDE", "F", std::string(300, 'c')},
+        {std::string(300, 'J'), std::string(100, 'C'), "X"},
+        {sLongJ, "C", ""},
+        {sLongJ + kHi, std::string(300, 'C'), sLongJ},
+        {std::string(253, 'J') + kHi, "C", "T.JCP(1)"}, // a character across byte 255
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rec.size());
+        SCOPED_TRACE(c.J.size());
         Run.Names = dos::TMPNAMES();
         JC_DIC dic{Run.DicFiles, Run.NewFile()};
         dic.SendData(c.J.c_str(), c.C.c_str(), c.comment.c_str());
         dic.SendData(kTen.c_str(), "POINT", "");
-        EXPECT_EQ(Rec(dic, 0), c.rec);
+        dic.SendData(c.J.c_str(), "SECOND", "");
+        const std::string sRec = c.J + "," + c.C + (c.comment.empty() ? "" : ",") + c.comment;
+        EXPECT_EQ(Rec(dic, 0), sRec + "\n");
+        EXPECT_EQ(Rec(dic, 2), c.J + ",SECOND\n");
+        EXPECT_EQ(dic.GetEntrySum(), 3);
+        EXPECT_EQ(Find(dic, c.J), Hit(0, c.C));
+        if (c.J.size() > 254) {
+            EXPECT_EQ(Find(dic, c.J.substr(0, 254)), Hit(-1, ""));
+        }
         EXPECT_EQ(Find(dic, kTen), Hit(1, "POINT"));
+        dic.Flush();
+        EXPECT_EQ(testutil::ReadFile(DicFile()),
+                  sRec + "\r\n" + kTen + ",POINT\r\n" + c.J + ",SECOND\r\n");
     }
 }
 
@@ -339,8 +354,8 @@ TEST_F(DicTest, OverlongPathIsRefused) {
 // ---- the mirror against the file ----
 
 // The records of a dictionary file as reading it back gives them: the bytes as a DOS text
-// stream reads them (CR LF is LF, a Ctrl-Z ends the file), cut after each line feed and after
-// 255 bytes, as Read cuts them. The file holds no zero byte (Write stops at one).
+// stream reads them (CR LF is LF, a Ctrl-Z ends the file), cut after each line feed, whatever
+// the length of a line. The file holds no zero byte (Write stops at one).
 std::vector<std::string> FileRecords(const std::string& sPath) {
     const std::string sRaw = testutil::ReadFile(sPath);
     std::string sText;
@@ -349,7 +364,7 @@ std::vector<std::string> FileRecords(const std::string& sPath) {
     std::vector<std::string> v;
     for (size_t i = 0; i < sText.size();) {
         size_t n = 0;
-        while (i + n < sText.size() && n < RECBUF - 1 && (n == 0 || sText[i + n - 1] != '\n'))
+        while (i + n < sText.size() && (n == 0 || sText[i + n - 1] != '\n'))
             ++n;
         v.push_back(sText.substr(i, n));
         i += n;
@@ -357,26 +372,23 @@ std::vector<std::string> FileRecords(const std::string& sPath) {
     return v;
 }
 
-// Field iField of szRec as GetField takes it: characters walked from the first, a lead byte
-// with the byte after it; -1 when the record ends first, the destination then set empty.
-int RefField(int iField, const char* szRec, char* szData) {
-    auto Step = [](const char* p) {
-        return (IsLead(static_cast<unsigned char>(*p)) && p[1]) ? 2 : 1;
+// Field iField of sRec: characters walked from the first, a lead byte with the byte after it;
+// empty when the record ends first.
+std::string RefField(int iField, const std::string& sRec) {
+    auto Step = [&](size_t i) {
+        return (IsLead(static_cast<unsigned char>(sRec[i])) && i + 1 < sRec.size()) ? 2 : 1;
     };
-    const char* p = szRec;
-    for (int iComma = 0; iComma < iField; p += Step(p)) {
-        if (*p == '\0' || *p == '\n') {
-            *szData = '\0';
-            return -1;
-        }
-        if (*p == ',') ++iComma;
+    size_t i = 0;
+    for (int iComma = 0; iComma < iField; i += Step(i)) {
+        if (i == sRec.size() || sRec[i] == '\n') return "";
+        if (sRec[i] == ',') ++iComma;
     }
-    for (int n; *p && *p != '\n' && *p != ','; p += n) {
-        n = Step(p);
-        std::memcpy(szData, p, n);
-        szData += n;
+    std::string sField;
+    for (size_t n; i < sRec.size() && sRec[i] != '\n' && sRec[i] != ','; i += n) {
+        n = Step(i);
+        sField.append(sRec, i, n);
     }
-    return 0;
+    return sField;
 }
 
 // Searching and reading record by record from the first, on the records the file holds.
@@ -384,18 +396,11 @@ struct REFDIC {
     std::vector<std::string> Recs;
     int iEntrySum;
 
-    // The index and the destination as SearchDicC leaves it (no terminator is written).
-    std::pair<int, std::string> Search(const std::string& sKey, const std::string& sDest) const {
-        std::string sOut = sDest;
-        for (int i = 0; i < iEntrySum && i < int(Recs.size()); ++i) {
-            char szRec[RECBUF] = {}, szKey[RECBUF] = {};
-            std::memcpy(szRec, Recs[i].data(), Recs[i].size());
-            RefField(0, szRec, szKey);
-            if (sKey != szKey) continue;
-            RefField(1, szRec, sOut.data());
-            return {i, sOut};
-        }
-        return {-1, sOut};
+    // The index and field 1 as the search gives them.
+    Hit Search(const std::string& sKey) const {
+        for (int i = 0; i < iEntrySum && i < int(Recs.size()); ++i)
+            if (RefField(0, Recs[i]) == sKey) return {i, RefField(1, Recs[i])};
+        return {-1, ""};
     }
     std::string GetRec(int i) const {
         if (i < 0 || i >= iEntrySum || i >= int(Recs.size())) return "<none>";
@@ -471,19 +476,9 @@ TEST_F(DicTest, MirrorAnswersAsTheFileDoes) {
             case 1: {
                 // A key of the file's own records, or any text.
                 std::string sKey = RandomText(gen, 2);
-                if (!Ref.Recs.empty() && gen() % 2) {
-                    char szKey[RECBUF] = {}, szRec[RECBUF] = {};
-                    const std::string& sRec = Ref.Recs[gen() % Ref.Recs.size()];
-                    std::memcpy(szRec, sRec.data(), sRec.size());
-                    RefField(0, szRec, szKey);
-                    sKey = szKey;
-                }
-                std::string sDest(WORDBUF, 'x');
-                const int i = dic.SearchDicC(sKey.c_str(), sDest.data());
-                ASSERT_EQ(std::make_pair(i, sDest), Ref.Search(sKey, std::string(WORDBUF, 'x')))
-                    << sKey;
-                const Hit Ref0 = Ref.Search(sKey, std::string(WORDBUF, '\0'));
-                ASSERT_EQ(FindByKey(dic, sKey), Hit(Ref0.first, Ref0.second.c_str())) << sKey;
+                if (!Ref.Recs.empty() && gen() % 2)
+                    sKey = RefField(0, Ref.Recs[gen() % Ref.Recs.size()]);
+                ASSERT_EQ(Find(dic, sKey), Ref.Search(sKey)) << sKey;
                 break;
             }
             default: {
@@ -500,27 +495,27 @@ TEST_F(DicTest, MirrorAnswersAsTheFileDoes) {
 TEST_F(DicTest, AfterAFailedWriteTheFileItselfIsRead) {
     if (!testutil::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     JC_DIC dic{Run.DicFiles, Run.NewFile()};
-    ASSERT_EQ(std::remove(DicFile().c_str()), 0);
-    ASSERT_EQ(symlink("/dev/full", DicFile().c_str()), 0);
-    testutil::Capture out(Run.Msg);
-    // The record waits in the stream: the write fails when the file is flushed for a reader.
-    EXPECT_EQ(dic.SendData(kAtai.c_str(), "VALUE", ""), 0);
-    EXPECT_EQ(dic.GetEntrySum(), 1);
-    EXPECT_EQ(out.Stop(), "");
-    testutil::Capture flushed(Run.Msg);
-    EXPECT_EQ(dic.Flush(), -1);
-    EXPECT_EQ(flushed.Stop(), "Close Err (" + DicFile() + ")\n");
-
-    ASSERT_EQ(std::remove(DicFile().c_str()), 0);
-    testutil::WriteFile(DicFile(), kTen + ",P\r\n" + kAtai + ",OTHER\r\n");
+    FailAWrite(dic, kTen + ",P\r\n" + kAtai + ",OTHER\r\n");
     dic.SendData(kHi.c_str(), "DAY", ""); // opened afresh: appended to the file as it is now
     EXPECT_EQ(dic.GetEntrySum(), 2);
     EXPECT_EQ(Find(dic, kAtai), Hit(1, "OTHER"));
     EXPECT_EQ(Find(dic, kHi), Hit(-1, "")); // the file's third record lies beyond the count
-    EXPECT_EQ(FindByKey(dic, kAtai), Hit(1, "OTHER"));
-    EXPECT_EQ(FindByKey(dic, kHi), Hit(-1, ""));
     EXPECT_EQ(Rec(dic, 1), kAtai + ",OTHER\n");
     EXPECT_EQ(Rec(dic, 2), "<none>");
+}
+
+// Read from the file, too, each line is one record whatever its length.
+TEST_F(DicTest, LongRecordsOfTheFileItself) {
+    if (!testutil::Exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string sLongJ = testutil::Repeat(kHi, 150), sLongC(300, 'C');
+    JC_DIC dic{Run.DicFiles, Run.NewFile()};
+    FailAWrite(dic, sLongJ + "," + sLongC + ",T.JCP(1)\r\n" + kTen + ",P\r\n");
+    dic.SendData(kHi.c_str(), "DAY", "");
+    EXPECT_EQ(Find(dic, sLongJ), Hit(0, sLongC));
+    EXPECT_EQ(Find(dic, sLongJ.substr(0, 254)), Hit(-1, ""));
+    EXPECT_EQ(Find(dic, kTen), Hit(1, "P"));
+    EXPECT_EQ(Rec(dic, 0), sLongJ + "," + sLongC + ",T.JCP(1)\n");
+    EXPECT_EQ(Rec(dic, 1), kTen + ",P\n");
 }
 
 // This used to end the program; the run now goes on without the record, and its status

@@ -22,6 +22,9 @@ using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
 
+// A line buffer of the size the design reads lines into: a longer line comes in pieces.
+constexpr int LINEBUF = 256;
+
 // Everything a stream delivers, byte by byte.
 std::string Drain(FILE* fp) {
     std::string s;
@@ -133,7 +136,7 @@ TEST(DosFile, LinesCrossingTheStreamBuffer) {
         std::string sLong(iLen, 'x');
         WriteFile("in.txt", sLong + "\r\nnext\r\n" + sLong + "\r\n");
         FILE* fp = dos::fopen("in.txt", "rt");
-        char szLine[RECBUF];
+        char szLine[LINEBUF];
         std::string sText;
         STR strLine(sizeof szLine, szLine);
         while (Read(strLine, fp) == 0)
@@ -176,8 +179,8 @@ TEST(DosFile, LinesReadAsFgetsReadsTheText) {
         if (iRound % 4 == 0) sRaw.insert(gen() % sRaw.size(), "\x1A");
         WriteFile(dir / "T.TXT", sRaw);
         const std::string sText = TextOf(sRaw);
-        for (int iSize : {RECBUF, PATHBUF + 1}) {
-            SCOPED_TRACE(iRound * 10 + (iSize == RECBUF));
+        for (int iSize : {LINEBUF, PATHBUF + 1}) {
+            SCOPED_TRACE(iRound * 10 + (iSize == LINEBUF));
             std::vector<char> Buff(static_cast<size_t>(iSize));
             STR strLine(iSize, Buff.data());
             FILE* fp = dos::fopen((dir / "T.TXT").c_str(), "rt");

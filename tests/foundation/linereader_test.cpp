@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/buflen.h"
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
 #include "foundation/str00.h"
@@ -17,6 +16,9 @@ namespace {
 
 using testutil::TempDir;
 using testutil::WriteFile;
+
+// A line buffer of the size the design reads lines into: a longer line comes in pieces.
+constexpr int LINEBUF = 256;
 
 // What the rule makes of sText cut into pieces of iPiece bytes: each line's bytes, then "|"
 // for a line end and "/" for one at a lone CR.
@@ -72,12 +74,12 @@ TEST(LineReader, ReadsAsATextStream) {
         std::vector<std::string> Stream, Reader;
         FILE* fp = dos::fopen("T.TXT", "rt");
         ASSERT_NE(fp, nullptr);
-        char szLine[RECBUF];
+        char szLine[LINEBUF];
         STR strLine(sizeof szLine, szLine);
         while (Read(strLine, fp) == 0)
             Stream.push_back(szLine);
         EXPECT_EQ(dos::fclose(fp), 0);
-        LINEREADER Lines(RECBUF - 1);
+        LINEREADER Lines(LINEBUF - 1);
         ASSERT_EQ(Lines.SendFileName("t.txt"), 0) << "through the DOS path rules";
         for (std::string_view s; Lines.Next(s);)
             Reader.push_back(std::string(s).c_str()); // as a C string reads the piece

@@ -74,8 +74,10 @@ std::string Undefined(const std::string& sWordUtf8) {
            Sj(sWordUtf8) + "\n";
 }
 
-// 250 bytes: with its key the record nearly fills 255.
+// A name of 250 bytes; and names of 300 bytes, whose records pass 255 bytes.
 const std::string sLongName = "Long" + std::string(246, 'N');
+const std::string sLongerName = "Longer" + std::string(294, 'R');
+const std::string sLongType = "LongType" + std::string(292, 'T');
 
 struct J2CCASE {
     std::string sLine;     // Shift JIS
@@ -95,6 +97,8 @@ class J2CTest : public ::testing::Test {
         HensuDic.SendData(Sj("両方").c_str(), "BothV", "");
         HensuDic.SendData(Sj("長").c_str(), sLongName.c_str(), "");
         HensuDic.SendData(Sj(testutil::Repeat("数", 25)).c_str(), "Quantity", "");
+        HensuDic.SendData(Sj(testutil::Repeat("算", 150)).c_str(), sLongerName.c_str(), "");
+        KataDic.SendData(Sj(testutil::Repeat("型", 150)).c_str(), sLongType.c_str(), "");
     }
 
     // Translates one line: the output line and what was printed. The output string holds
@@ -220,6 +224,11 @@ TEST_F(J2CTest, LongLinesWordsAndCommentsStayWhole) {
         {Sj(testutil::Repeat("数", 25) + " = 0;\n"), "Quantity = 0;\n", ""},
         {Sj(testutil::Repeat("義", 25) + " = 0;\n"), Sj(testutil::Repeat("義", 25) + " = 0;\n"),
          Undefined(testutil::Repeat("義", 25))},
+        // Words of 150 characters, 300 bytes, and their names of 300 bytes.
+        {Sj(testutil::Repeat("型", 150) + " " + testutil::Repeat("算", 150) + ";\n"),
+         sLongType + " " + sLongerName + ";\n", ""},
+        {Sj(testutil::Repeat("算", 149) + " = 0;\n"), Sj(testutil::Repeat("算", 149) + " = 0;\n"),
+         Undefined(testutil::Repeat("算", 149))},
         // An active block of 210 bytes: the comment keeps its offset.
         {Sj("個数 = ") + std::string(200, 'a') + ";  // c\n", sCount + " // c\n", ""},
     });

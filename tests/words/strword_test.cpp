@@ -123,11 +123,13 @@ TEST_F(WordStrTest, LoadsOnlyTwoLinesAndAlwaysAppendsTabAndNewline) {
     EXPECT_EQ(Split("a b\x81\x40\tc\n"), Words({"a b\x81\x40", "c"}));
 }
 
+// Each line is taken whole: a delimiter that stands after byte 255 of its line counts too.
 TEST_F(WordStrTest, OverlongFirstLineKeepsTabNewlineAndTheSecondLine) {
     for (size_t uLen : {253u, 254u, 255u, 256u, 300u}) {
-        Load({" " + std::string(uLen - 1, ','), "\x81\x40"});
-        EXPECT_EQ(Split("a b,c\td\ne"), Words({"a", "b", "c", "d", "e"})) << uLen;
-        EXPECT_EQ(Split("x\x81\x40y"), Words({"x", "y"})) << uLen;
+        Load({" " + std::string(uLen - 1, ',') + ";",
+              testutil::Repeat("\x81\x40", 150) + "\x81\x43"});
+        EXPECT_EQ(Split("a b,c\td\ne;f"), Words({"a", "b", "c", "d", "e", "f"})) << uLen;
+        EXPECT_EQ(Split("x\x81\x40y\x81\x43z"), Words({"x", "y", "z"})) << uLen;
     }
 }
 
@@ -161,29 +163,29 @@ TEST_F(WordStrTest, MissingFileKeepsTheSets) {
 TEST_F(WordStrTest, ResultsBeforeAndAfterASplit) {
     Load({" "});
     WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
-    char szWord[WORDBUF] = "keep";
+    std::string sWord = "keep";
     EXPECT_EQ(clsWord.GetWordSum(), -1);
-    EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
+    EXPECT_EQ(clsWord.GetWord(0, sWord), -1);
     EXPECT_EQ(clsWord.GetWordAdd(0), nullptr);
     EXPECT_EQ(clsWord.GetWordMaxLen(), 0);
 
     EXPECT_EQ(clsWord.SendStr("ab cde"), 0);
     EXPECT_EQ(clsWord.GetWordSum(), 2);
-    EXPECT_EQ(clsWord.GetWord(2, szWord), -2);
-    EXPECT_EQ(clsWord.GetWord(-1, szWord), -2);
+    EXPECT_EQ(clsWord.GetWord(2, sWord), -2);
+    EXPECT_EQ(clsWord.GetWord(-1, sWord), -2);
     EXPECT_EQ(clsWord.GetWordAdd(2), nullptr);
     EXPECT_EQ(clsWord.GetWordAdd(-1), nullptr);
-    EXPECT_STREQ(szWord, "keep");
-    EXPECT_EQ(clsWord.GetWord(1, szWord), 0);
-    EXPECT_STREQ(szWord, "cde");
+    EXPECT_EQ(sWord, "keep");
+    EXPECT_EQ(clsWord.GetWord(1, sWord), 0);
+    EXPECT_EQ(sWord, "cde");
     EXPECT_EQ(clsWord.GetWordMaxLen(), 3);
 
     EXPECT_EQ(clsWord.SendStr("   "), 0);
     EXPECT_EQ(clsWord.GetWordSum(), 0);
-    EXPECT_EQ(clsWord.GetWord(0, szWord), -2);
+    EXPECT_EQ(clsWord.GetWord(0, sWord), -2);
     EXPECT_EQ(clsWord.SendStr(""), -1);
     EXPECT_EQ(clsWord.GetWordSum(), -1);
-    EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
+    EXPECT_EQ(clsWord.GetWord(0, sWord), -1);
     EXPECT_EQ(clsWord.GetWordMaxLen(), 3) << "the longest word since construction";
 }
 
@@ -206,18 +208,18 @@ TEST_F(WordStrTest, WordsAskedForInPart) {
     Load({" "});
     WORDSTR clsWord(Run.Rules.Kugiri, Run.Msg.Diag);
     char szLine[] = "a bb cccc dd";
-    char szWord[WORDBUF] = {};
+    std::string sWord;
     EXPECT_EQ(clsWord.SendStr(szLine), 0);
     std::strcpy(szLine, "x");
-    EXPECT_EQ(clsWord.GetWord(1, szWord), 0);
-    EXPECT_STREQ(szWord, "bb");
-    EXPECT_EQ(clsWord.GetWord(0, szWord), 0);
-    EXPECT_STREQ(szWord, "a");
+    EXPECT_EQ(clsWord.GetWord(1, sWord), 0);
+    EXPECT_EQ(sWord, "bb");
+    EXPECT_EQ(clsWord.GetWord(0, sWord), 0);
+    EXPECT_EQ(sWord, "a");
     EXPECT_EQ(clsWord.SendStr("e"), 0);
-    EXPECT_EQ(clsWord.GetWord(0, szWord), 0);
-    EXPECT_STREQ(szWord, "e");
+    EXPECT_EQ(clsWord.GetWord(0, sWord), 0);
+    EXPECT_EQ(sWord, "e");
     EXPECT_EQ(clsWord.GetWordMaxLen(), 4);
-    EXPECT_EQ(clsWord.GetWord(3, szWord), -2);
+    EXPECT_EQ(clsWord.GetWord(3, sWord), -2);
     EXPECT_EQ(clsWord.GetWordSum(), 1);
 }
 
@@ -241,9 +243,8 @@ TEST_F(WordStrTest, EveryWordOfALine) {
     EXPECT_EQ(Split("a" + sKana), Words({"a" + sKana}));
 }
 
-// Longer strings than a record: every word is kept, whole, beyond WORDTBL words too. GetWord,
-// for the callers with record-sized buffers, cuts a longer word between characters to at most
-// WORDBUF - 1 bytes.
+// Longer strings than the splitter holds in itself: every word is kept, whole, beyond WORDTBL
+// words too, and GetWord copies a word of any length whole.
 TEST_F(WordStrTest, StringsLongerThanARecord) {
     Load({" "});
     for (size_t uLen : {511u, 512u, 1001u, 100000u}) {
@@ -264,9 +265,9 @@ TEST_F(WordStrTest, StringsLongerThanARecord) {
         clsWord.SendStr((sPad + sKana + " z").c_str());
         EXPECT_EQ(std::string(clsWord.GetWordAdd(0)), sKana);
         EXPECT_STREQ(clsWord.GetWordAdd(1), "z");
-        char szWord[WORDBUF] = {};
-        ASSERT_EQ(clsWord.GetWord(0, szWord), 0);
-        EXPECT_EQ(std::string(szWord), sKana.substr(0, 254));
+        std::string sWord;
+        ASSERT_EQ(clsWord.GetWord(0, sWord), 0);
+        EXPECT_EQ(sWord, sKana);
         EXPECT_EQ(clsWord.GetWordMaxLen(), 600);
     }
 }
@@ -281,8 +282,8 @@ TEST_F(WordStrTest, NoScratchMemory) {
     iFailNewIn = 0;
     EXPECT_EQ(clsOut.Stop(), "new err \n");
     EXPECT_EQ(clsWord.GetWordSum(), -1);
-    char szWord[WORDBUF] = {};
-    EXPECT_EQ(clsWord.GetWord(0, szWord), -1);
+    std::string sWord;
+    EXPECT_EQ(clsWord.GetWord(0, sWord), -1);
 }
 
 // This used to end the program; the string keeps the words cut before, and the run's
@@ -297,9 +298,9 @@ TEST_F(WordStrTest, NoMemoryForAWordIsReportedAndTheWordsSoFarStay) {
     iFailNewIn = 0;
     EXPECT_EQ(clsOut.Stop(), "npWordTBL alloc Err\n");
     EXPECT_EQ(clsWord.GetWordSum(), 1);
-    char szWord[WORDBUF] = {};
-    EXPECT_EQ(clsWord.GetWord(0, szWord), 0);
-    EXPECT_STREQ(szWord, "a");
+    std::string sWord;
+    EXPECT_EQ(clsWord.GetWord(0, sWord), 0);
+    EXPECT_EQ(sWord, "a");
     EXPECT_NE(Run.Msg.Diag.GetFailures() & RF_WORKFILE, 0);
 }
 
@@ -355,11 +356,9 @@ TEST_F(WordStrTest, RandomStrings) {
             uPos = s.find(sWord, uPos);
             ASSERT_NE(uPos, std::string::npos) << s;
             uPos += sWord.size();
-            char szWord[WORDBUF] = {};
-            ASSERT_EQ(clsWord.GetWord(i, szWord), 0);
-            if (sWord.size() < WORDBUF) {
-                ASSERT_EQ(sWord, szWord);
-            }
+            std::string sCopy;
+            ASSERT_EQ(clsWord.GetWord(i, sCopy), 0);
+            ASSERT_EQ(sCopy, sWord);
         }
         ASSERT_LE(Zen2Han(s).size(), s.size());
     }
