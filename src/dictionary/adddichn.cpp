@@ -85,6 +85,7 @@ int AddHensuDic(const WORDRULES& Rules, const char* _szLine, const char* _szFile
     // Any path and line number fit whole.
     char szRecComment[HENSUCMTBUF];
     std::snprintf(szRecComment, sizeof szRecComment, "%s(%d)", _szFile, _iLineNum);
-    _HensuDic.SendData(npHensuJ, npHensuA, szRecComment);
+    _HensuDic.SendData(npHensuJ, npHensuA, szRecComment,
+                       WordColumn(_szLine, npHensuJ, Rules.npGaiji));
     return 0;
 }

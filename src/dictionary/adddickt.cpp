@@ -77,7 +77,7 @@ int AddKataDic(const WORDRULES& Rules, const char* _szLine, const char* _szFile,
         if (!npKataA) return -2;
         char szComment[KATACMTBUF];
         MakeComment(szComment, _szFile, _iLineNum);
-        _KataDic.SendData(npKataJ, npKataA, szComment);
+        _KataDic.SendData(npKataJ, npKataA, szComment, WordColumn(_szLine, npKataJ, Rules.npGaiji));
         return 0;
     }
     return -3;

@@ -244,7 +244,9 @@ void SameKata(CHKDIC& ck, JC_DIC& KataDic) {
     // A record that could not be read is known by its key alone.
     if (!bRead) sWord = KeyOf(ck.Buff);
     const std::string sFile = PlaceFile(sPlace2);
-    ck.Msg.Report(M_SAMEWORD, {sPlace2.empty() ? nullptr : sFile.c_str(), PlaceLine(sPlace2)},
+    ck.Msg.Report(M_SAMEWORD,
+                  {sPlace2.empty() ? nullptr : sFile.c_str(), PlaceLine(sPlace2),
+                   KataDic.GetColumn(GetRecNum(ck.Buff2))},
                   {sWord, sPlace, sPlace2});
 }
 
@@ -260,7 +262,9 @@ void DiffHensu(CHKDIC& ck, JC_DIC& HensuDic, int iKey, int iOther) {
     HensuDic.GetRec(ck.sRec, GetRecNum(ck.Buff2));
     const std::string sPlace2(RecField(ck.sRec.c_str(), 2));
     const std::string sFile = PlaceFile(sPlace2);
-    ck.Msg.Report(M_DIFFWORD, {sPlace2.empty() ? nullptr : sFile.c_str(), PlaceLine(sPlace2)},
+    ck.Msg.Report(M_DIFFWORD,
+                  {sPlace2.empty() ? nullptr : sFile.c_str(), PlaceLine(sPlace2),
+                   HensuDic.GetColumn(GetRecNum(ck.Buff2))},
                   {sRec, ck.sRec, sKey, sOther, sOther2, sPlace});
 }
 

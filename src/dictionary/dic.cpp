@@ -259,8 +259,13 @@ int JC_DIC::ReadConstData(const char* _szConstDataFile, charconv::CHARSET* npCha
     return 0;
 }
 
-int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment) {
+int JC_DIC::SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment,
+                     int iColumn) {
     MakeRec(sRec, _szKataJ, _szKataC, _szComment);
+    if (iColumn > 0) {
+        Columns.resize(static_cast<size_t>(iEntrySum) + 1);
+        Columns[static_cast<size_t>(iEntrySum)] = iColumn;
+    }
 
     // The file stays open for the next record, and is opened again when a close of all streams
     // has closed it meanwhile.

@@ -182,7 +182,16 @@ class JC_DIC {
     // of the run closed, as when this ended the program; now the run goes on without the
     // record and writes no output) or written. The file stays open for the next record, which
     // the stream may hold back until Flush. Names and comment of any length go in whole.
-    int SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment);
+    // iColumn: the column of the Japanese name in its declaration's line (0: none), which the
+    // check's findings give in their GNU form.
+    int SendData(const char* _szKataJ, const char* _szKataC, const char* _szComment,
+                 int iColumn = 0);
+    // The column that record _iEntry was given, or 0.
+    int GetColumn(int _iEntry) const {
+        return _iEntry >= 0 && static_cast<size_t>(_iEntry) < Columns.size()
+                   ? Columns[static_cast<size_t>(_iEntry)]
+                   : 0;
+    }
     // Puts every record held back into the file, as each read of the file does first. 0; -1
     // when that failed: reported as a failed close of the file, which is read from then on.
     int Flush();
@@ -226,4 +235,5 @@ class JC_DIC {
     std::string sRec;       // the record being built, or the last record read
     std::string sFileKataC; // field 1 of the last search by the file
     DICMIRROR Mirror;
+    std::vector<int> Columns; // by record, where a declaration gave one
 };

@@ -278,3 +278,12 @@ int WORDSTR::Analyz() {
     AnalyzFLG = 1;
     return 0;
 }
+
+int WordColumn(const char* szLine, std::string_view sWord, const charconv::GAIJI* npGaiji) {
+    const size_t iLen = std::strlen(szLine);
+    if (sWord.empty()) return 0;
+    for (size_t i = 0; i < iLen; i += static_cast<size_t>(JCharLen(szLine + i)))
+        if (std::string_view(szLine + i, iLen - i).compare(0, sWord.size(), sWord) == 0)
+            return charconv::DisplayColumn(szLine, iLen, i, npGaiji);
+    return 0;
+}

@@ -66,6 +66,10 @@ struct WORDRULES {
     const charconv::GAIJI* npGaiji = nullptr;
 };
 
+// The column, as GCC counts display columns, at which sWord first stands in szLine at a
+// character boundary (npGaiji: the run's codes); 0 where it does not.
+int WordColumn(const char* szLine, std::string_view sWord, const charconv::GAIJI* npGaiji);
+
 class WORDSTR {
   public:
     // Msg takes the reports of memory exhausted while a long string is split.

@@ -96,7 +96,8 @@ class Diagnostics(unittest.TestCase):
                  "header NONE.JHP not found: No such file or directory"),
                 ("MAIN.JCP", 4, 10, "warning", "include line without a quoted or bracketed name"),
                 ("MAIN.JCP", 26, 1, "warning", "undefined symbol '未知'"),
-                ("MAIN.JCP", 25, None, "warning",
+                # The name in the second declaration's line, after ｓｔｒｕｃｔ.
+                ("MAIN.JCP", 25, 14, "warning",
                  "type 点 declared again, first at inc/UTIL.JHP(1)"),
             ])
             # Both streams into one, as a terminal or a build log shows them.
