@@ -9,9 +9,10 @@ case ${1:-test} in
 build) ;;
 # bazel-bootstrap: the Bazel rules' test; dpkg-dev and file: the Debian package's dependencies,
 # which cpack reads off the binary with dpkg-shlibdeps; util-linux and mount: a read-only source
-# tree under root; clangd and neovim: the language server's tests, under it and in an editor.
+# tree under root; clangd and neovim: the language server's tests, under it and in an editor;
+# gdb: the line markers' test in a debugger.
 test) need+=(libgtest-dev python3 clang libclang-rt-14-dev ninja-build bubblewrap util-linux
-             mount bazel-bootstrap dpkg-dev file clangd neovim) ;;
+             mount bazel-bootstrap dpkg-dev file clangd neovim gdb) ;;
 bench) need+=(libgtest-dev python3 nkf time perl clangd) ;;
 *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac

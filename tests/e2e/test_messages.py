@@ -197,6 +197,38 @@ class LineMarkers(unittest.TestCase):
                         self.assertEqual(f.read().split(b"\r\n")[1][:4], e2e.sjis("整数"))
 
 
+    def test_the_debugger_shows_the_japanese_source_line(self):
+        """A program built under -o from where the run started aborts in a function named in
+        Japanese: gdb names the header and shows its line, and the caller's."""
+        if not shutil.which("c++") or not shutil.which("gdb"):
+            self.skipTest("c++ or gdb is not installed")
+        with e2e.Case() as c:
+            c.write("hdr/UTIL.JHP", "#include <cstdlib>\n整数 回数; // count\n"
+                    "無し 停止() { // stop\n    回数 = 1;\n    abort();\n}\n")
+            c.write("MAIN.JCP", '//INCLUDE=hdr\n#include "UTIL.JHP"\nint main() {\n    停止();\n}\n')
+            r = c.run("--line-markers", "--header-names=include", "-o", "out", "MAIN.JCP")
+            self.assertEqual(r.rc, 0, r.out)
+            p = subprocess.run(["c++", "-g", "-O0", "-Iout/hdr", "out/MAIN.CPP", "-o", "prog"],
+                               cwd=c.src, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            self.assertEqual(p.returncode, 0, p.stdout)
+            def gdb(*commands):
+                args = ["gdb", "-batch", "-nx", "-ex", "run"]
+                for command in commands:
+                    args += ["-ex", command]
+                return subprocess.run(args + ["./prog"], cwd=c.src, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      timeout=120, env=dict(os.environ, LC_ALL="C")).stdout
+            trace = gdb("bt")
+            stop = re.search(rb"#(\d+) .* in stop \(\) at hdr/UTIL\.JHP:5\n", trace)
+            main = re.search(rb"#(\d+) .* in main \(\) at (\S*/)?MAIN\.JCP:4\n", trace)
+            self.assertTrue(stop and main, trace)
+            gdb = gdb("frame " + stop.group(1).decode(), "frame " + main.group(1).decode())
+            # The lines gdb shows are the sources' own, as they are on disk.
+            self.assertIn(b"\n5\t    abort();\n", gdb)
+            self.assertIn(b"\n4\t" + e2e.sjis("    停止();").rstrip(b"\r\n") + b"\n", gdb)
+            self.assertNotIn(b"No such file", gdb.split(b"in stop ()")[1])
+
+
 class NameMap(unittest.TestCase):
     def test_the_map_of_a_project_with_headers_and_constants(self):
         with e2e.Case(kata="整数,int\n", hen="印字,printf\n") as c:
