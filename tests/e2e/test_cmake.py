@@ -4,6 +4,7 @@ tree that two build trees share."""
 import glob
 import itertools
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -216,6 +217,26 @@ class ExampleBuild(unittest.TestCase):
             build = os.path.join(self.root, "build-" + generator[0])
             self.cmake("--build", build)
             self.assertEqual(self.run_program(build), b"total 72\n")
+
+    def test_a_compile_error_names_the_header_where_it_is(self):
+        # The compiler runs in the build tree: the markers name the sources by absolute paths.
+        if "Ninja" not in GENERATORS:
+            self.skipTest("ninja is not installed")
+        self.edit_lists("sovra_translate(SHAPES_SOURCES LINE_MARKERS MAIN.JCP)")
+        self.edit_header("        return (右下.横 - 左上.横) * (右下.縦 - 左上.縦);",
+                         "        return (右下.横 - 左上.横) * ;")
+        build = os.path.join(self.root, "build-ninja")
+        self.configure(build, BUILD_DIR, "Ninja")
+        p = subprocess.run(["cmake", "--build", build], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, timeout=300)
+        self.assertNotEqual(p.returncode, 0)
+        log = p.stdout.decode("utf-8", errors="replace")
+        header = os.path.join(os.path.realpath(self.src), "inc", "util.jhp")
+        found = re.search(r"(?m)^(/\S+):(\d+):\d+: error", log)
+        self.assertTrue(found, log)
+        self.assertEqual((found.group(1), found.group(2)), (header, "12"), log)
+        with open(found.group(1), "rb") as f:
+            self.assertIn(e2e.sjis("* ;").rstrip(b"\r\n"), f.read().split(b"\r\n")[11])
 
     def test_builds_through_the_installed_package(self):
         prefix = os.path.join(self.root, "prefix")
