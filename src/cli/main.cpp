@@ -13,6 +13,7 @@
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
+#include "library/runoptions.h"
 #include "library/sovra.h"
 #include "lsp/lspmain.h"
 #include "message/console.h"
@@ -153,15 +154,8 @@ MSGKIND KindOf(sovra::Severity eSeverity) {
 int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
            const CONSOLEOPT& Shown, CONSOLE& Console) {
     sovra::Options o;
+    sovra::SetFromRunOpt(Opt, o);
     o.config_dir = sCfgDir;
-    o.input_charset = Opt.sInputCharset;
-    o.config_charset = Opt.sConfigCharset;
-    o.keep_literals = Opt.bKeepLiterals;
-    o.fatal_warnings = Opt.bFatalWarnings;
-    o.include_names = Opt.bIncludeNames;
-    o.line_markers = Opt.bLineMarkers;
-    o.absolute_markers = Opt.bAbsoluteMarkers;
-    o.output_dir = Opt.szOutputDir ? Opt.szOutputDir : "";
     o.write_files = true;
     o.utf8_messages = Shown.bUtf8;
     o.gnu_messages = Shown.bGnu;
@@ -173,15 +167,14 @@ int RunOne(const RUNOPT& Opt, const char* szSource, const std::string& sCfgDir,
     // Several sources, several name maps and depfiles: the option names a directory then, each
     // source's file at the source's own place, as outputs are placed under --output-dir.
     const bool bSeveral = Opt.Sources.size() > 1;
-    if (Opt.szNameMap) {
-        o.name_map = bSeveral ? PathUnder(Opt.szNameMap, szSource) + ".map" : Opt.szNameMap;
-        if (bSeveral) MakeParents(o.name_map);
+    // One named by the call is written where it says; the directories of several are made.
+    if (bSeveral && Opt.szNameMap) {
+        o.name_map = PathUnder(Opt.szNameMap, szSource) + ".map";
+        MakeParents(o.name_map);
     }
-    if (Opt.szDepFile) {
-        o.depfile = bSeveral ? PathUnder(Opt.szDepFile, szSource) + ".d" : Opt.szDepFile;
-        // One named by the call is written where it says; the directories of several are made.
-        if (bSeveral) MakeParents(o.depfile);
-        o.depfile_target = Opt.szDepTarget ? Opt.szDepTarget : "";
+    if (bSeveral && Opt.szDepFile) {
+        o.depfile = PathUnder(Opt.szDepFile, szSource) + ".d";
+        MakeParents(o.depfile);
     }
     return sovra::Translate(szSource, {}, o).status;
 }

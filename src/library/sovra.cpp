@@ -19,6 +19,7 @@
 #include "driver/srcfile.h"
 #include "foundation/charconv.h"
 #include "foundation/dosmisc.h"
+#include "library/runoptions.h"
 #include "message/diag.h"
 
 namespace sovra {
@@ -221,19 +222,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         error = "not an option of a run: " + args.front();
         return false;
     }
-    const auto Str = [](const char* sz) { return sz ? std::string(sz) : std::string(); };
-    options.config_dir = Str(Opt.szConfigDir);
-    options.input_charset = Opt.sInputCharset;
-    options.config_charset = Opt.sConfigCharset;
-    options.keep_literals = Opt.bKeepLiterals;
-    options.fatal_warnings = Opt.bFatalWarnings;
-    options.include_names = Opt.bIncludeNames;
-    options.line_markers = Opt.bLineMarkers;
-    options.absolute_markers = Opt.bAbsoluteMarkers;
-    options.output_dir = Str(Opt.szOutputDir);
-    options.depfile = Str(Opt.szDepFile);
-    options.depfile_target = Str(Opt.szDepTarget);
-    options.name_map = Str(Opt.szNameMap);
+    SetFromRunOpt(Opt, options);
     if (Opt.eMsgCharset != MC_AUTO) options.utf8_messages = Opt.eMsgCharset == MC_UTF8;
     return true;
 }
