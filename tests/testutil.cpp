@@ -54,6 +54,15 @@ EnvVar::~EnvVar() {
         unsetenv(sName.c_str());
 }
 
+std::string Dos(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '\n') r += '\r';
+        r += c;
+    }
+    return r;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;

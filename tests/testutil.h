@@ -46,6 +46,8 @@ class EnvVar {
 };
 
 std::string ReadFile(const std::string& path); // whole file, binary; "" when missing
+// A text as the projects' files hold it: CR LF line ends.
+std::string Dos(const std::string& s);
 void WriteFile(const std::string& path, const std::string& data); // binary
 bool Exists(const std::string& path);
 // s written n times.

@@ -11,15 +11,7 @@
 
 namespace {
 
-// A text as the program's files hold it: CR LF line ends.
-std::string Dos(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        if (c == '\n') r += '\r';
-        r += c;
-    }
-    return r;
-}
+using testutil::Dos;
 
 TEST(RedoCheckTest, DatabaseNameFollowsThePrefix) {
     testutil::TempDir dir;

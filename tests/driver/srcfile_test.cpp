@@ -39,15 +39,7 @@ const std::string kZenUtil =
     "\x82\x74\x82\x73\x82\x68\x82\x6B\x81\x44\x82\x69\x82\x67\x82\x6F"; // ＵＴＩＬ．ＪＨＰ
 const std::string kZenQuote = "\x81\x68"; // ”: the full-width quote with a half-width form
 
-// A text as the program's files hold it: CR LF line ends.
-std::string Dos(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        if (c == '\n') r += '\r';
-        r += c;
-    }
-    return r;
-}
+using testutil::Dos;
 
 // A type declaration, and the line it becomes: the declaring comment gives way to an empty one
 // at column 41.

@@ -14,15 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Shift JIS text, CR LF line ends, as the projects' files hold it.
-std::string Dos(const std::string& s) {
-    std::string r;
-    for (char c : s) {
-        if (c == '\n') r += '\r';
-        r += c;
-    }
-    return r;
-}
+using testutil::Dos;
 
 const std::string kTen = "\x93\x5F";           // 点
 const std::string kSeisu = "\x90\xAE\x90\x94"; // 整数
