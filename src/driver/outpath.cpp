@@ -156,6 +156,9 @@ int OUTPUTS::PlaceHeldOutputs(MSGOUT& Msg, std::vector<MEMOUTPUT>* npOutputs, RU
             npOutputs->push_back(std::move(h.Memory));
             continue;
         }
+        // The file in another letter case that it replaces goes, so that the name is the one
+        // the include line gives.
+        if (dos::InOtherCase(h.sOutput.c_str())) dos::remove(h.sOutput.c_str());
         if (dos::PlaceTemp(h.sTemp, h.sOutput.c_str()) == 0) {
             Files.NoteHeaderOutput(h.sOutput.c_str());
             continue;

@@ -164,7 +164,10 @@ int OUTFILE::Open() {
     bText = bMemory || npCharset;
     if (bMemory) return 0;
     Run.OldOutput.clear();
-    if (dos::ReadWhole(szCppFile, Run.OldOutput)) {
+    // A header's output named as its include line names it is that name: one found in another
+    // letter case (the design's name of a tree translated before) is no output of it.
+    const bool bOtherName = bHold && dos::InOtherCase(szCppFile);
+    if (!bOtherName && dos::ReadWhole(szCppFile, Run.OldOutput)) {
         bCompare = bText;
         bMatching = !bText;
         Reports.Hold();

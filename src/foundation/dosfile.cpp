@@ -572,6 +572,13 @@ std::string OsPath(const char* szPath) {
     return Resolve(sPath);
 }
 
+bool InOtherCase(const char* szPath) {
+    const std::string sGiven = SlashPath(szPath);
+    const std::string sFound = OsPath(szPath);
+    const auto Name = [](const std::string& s) { return s.substr(s.rfind('/') + 1); };
+    return Name(sFound) != Name(sGiven);
+}
+
 FILE* fopen(const char* szPath, const char* szMode) {
     FILE* fp = nullptr;
     if (!std::strcmp(szMode, "rt") || !std::strcmp(szMode, "wt") || !std::strcmp(szMode, "at"))

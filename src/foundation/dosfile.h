@@ -18,6 +18,8 @@ namespace dos {
 std::string OsPath(const char* szPath);
 // szPath with each '\' that is not a trail byte as '/', and nothing looked up.
 std::string SlashPath(const char* szPath);
+// Whether OsPath finds szPath's file under a file name in another letter case than szPath's.
+bool InOtherCase(const char* szPath);
 
 // Text written in DOS form, each LF as CR LF, to a file descriptor through the caller's buffer
 // of iRoom bytes (at least 2): what a text stream does, without stdio's work for each piece.

@@ -267,8 +267,7 @@ class Options(unittest.TestCase):
             self.assertEqual(c.run(*first, "MAIN.JCP").rc, 1 if charset == "utf-8" else 0)
             r = c.run(*options, "MAIN.JCP")
             self.assertEqual((r.rc, r.out), (0, kept(expected.out, *kept_sources)))
-            for name, content in wanted.items():
-                self.assertEqual(c.read(name), content, name)
+            self.assertEqual(outputs(c), wanted)
             times = {name: mtime_ns(c.path(name)) for name in wanted}
             r = c.run(*options, "MAIN.JCP")
             self.assertEqual((r.rc, r.out), (0, kept(expected.out, "UTIL.JHP", "MAIN.JCP")))
@@ -281,10 +280,8 @@ class Options(unittest.TestCase):
             with self.subTest(first=first, options=options):
                 self.check(charset, first, options, kept_sources)
 
-    # The header's output of the tree, UTIL.HPP, is taken for util.hpp, a name in another letter
-    # case: the run keeps it (No update [UTIL.JHP]) and util.hpp, which MAIN.CPP includes, is
-    # never made, so the compiler does not find it.
-    @unittest.expectedFailure
+    # The header's output of the tree, UTIL.HPP, has util.hpp's name in another letter case: it
+    # gives way to util.hpp, which MAIN.CPP includes.
     def test_header_names_include_added_writes_the_header_output_under_its_include_name(self):
         self.check("cp932", [], ["--header-names=include"], ["MAIN.JCP"])
 

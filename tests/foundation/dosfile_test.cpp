@@ -305,20 +305,24 @@ TEST(DosFile, OsPathFindsOtherLetterCase) {
     WriteFile("\x82\x61", "dbcs"); // ａ: its trail byte 0x61 is no letter
     struct Case {
         std::string sIn, sOut;
+        bool bOtherCase; // the file name found is not the one given
     } cases[] = {
-        {"SUB\\FILE.TXT", "sub/file.txt"},
-        {"Sub/File.txt", "sub/file.txt"},
-        {"ab", "ab"}, // exact match
-        {"Ab", "AB"}, // else the first in byte order
-        {"sub/../SUB/./FILE.TXT", "sub/../sub/./file.txt"},
-        {"\x82\x41", "\x82\x41"}, // double-byte bytes never fold
-        {"\x82\x61", "\x82\x61"},
-        {"SUB/NEW.TXT", "sub/NEW.TXT"},               // no match: kept as written
-        {"NONE/FILE.TXT", "NONE/FILE.TXT"},           // and so is everything after it
-        {tmp / "SUB/FILE.TXT", tmp / "sub/file.txt"}, // from the root
+        {"SUB\\FILE.TXT", "sub/file.txt", true},
+        {"Sub/File.txt", "sub/file.txt", true},
+        {"SUB/file.txt", "sub/file.txt", false}, // a directory alone in another case
+        {"ab", "ab", false},                     // exact match
+        {"Ab", "AB", true},                      // else the first in byte order
+        {"sub/../SUB/./FILE.TXT", "sub/../sub/./file.txt", true},
+        {"\x82\x41", "\x82\x41", false}, // double-byte bytes never fold
+        {"\x82\x61", "\x82\x61", false},
+        {"SUB/NEW.TXT", "sub/NEW.TXT", false},              // no match: kept as written
+        {"NONE/FILE.TXT", "NONE/FILE.TXT", false},          // and so is everything after it
+        {tmp / "SUB/FILE.TXT", tmp / "sub/file.txt", true}, // from the root
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(dos::OsPath(c.sIn.c_str()), c.sOut) << c.sIn;
+        EXPECT_EQ(dos::InOtherCase(c.sIn.c_str()), c.bOtherCase) << c.sIn;
+    }
 }
 
 TEST(DosFile, OpenRemoveAndReplaceInOtherCase) {
