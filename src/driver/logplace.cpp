@@ -5,6 +5,7 @@
 
 #include "foundation/charconv.h"
 #include "foundation/dosfile.h"
+#include "foundation/jctype.h"
 
 namespace {
 
@@ -45,41 +46,81 @@ std::string Utf8Of(std::string_view s, bool bUtf8) {
     return sOut;
 }
 
+// How many columns GCC shows a byte that begins no UTF-8 character in: as it is, one; in the
+// lines it quotes under a message about such bytes, escaped as "<xx>".
+constexpr int ESCAPED = 4;
+
 // The columns that GCC counts for the first n bytes of a line it quotes: a UTF-8 character by
 // its display width, a tab to the next stop, any other byte (a Shift JIS one, a character cut
-// at the end) one column.
-int CompilerColumns(std::string_view sLine, size_t n) {
+// at n) one column, or iOther where the quote shows it escaped.
+int CompilerColumns(std::string_view sLine, size_t n, int iOther) {
     int iColumns = 0;
     for (size_t i = 0; i < n;) {
-        const int iUtf8 = charconv::Utf8Len(sLine.data() + i, n - i);
+        const unsigned char c = static_cast<unsigned char>(sLine[i]);
         size_t m = 1;
-        const char32_t ch = iUtf8 > 0 ? charconv::Utf8CodePoint(sLine.substr(0, n), i, m)
-                                      : static_cast<unsigned char>(sLine[i]);
-        iColumns = iUtf8 > 0 || ch == '\t' ? After(ch, iColumns) : iColumns + 1;
+        if (charconv::Utf8Len(sLine.data() + i, n - i) > 0)
+            iColumns = After(charconv::Utf8CodePoint(sLine.substr(0, n), i, m), iColumns);
+        else if (c == '\t')
+            iColumns = After(c, iColumns);
+        else
+            iColumns += c < 0x80 ? 1 : iOther;
         i += m;
     }
     return iColumns;
+}
+
+// Whether GCC's quote sQuoted of sLine shows the bytes that begin no UTF-8 character escaped:
+// the first of them stands as "<xx>".
+bool EscapedQuote(std::string_view sQuoted, std::string_view sLine) {
+    for (size_t i = 0; i < sLine.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(sLine[i]);
+        if (c < 0x80) continue;
+        const int iUtf8 = charconv::Utf8Len(sLine.data() + i, sLine.size() - i);
+        if (iUtf8 > 0) {
+            i += static_cast<size_t>(iUtf8) - 1;
+            continue;
+        }
+        static const char kHex[] = "0123456789abcdef";
+        const char szEscape[] = {'<', kHex[c >> 4], kHex[c & 15], '>', '\0'};
+        return sQuoted.find(szEscape) != std::string_view::npos;
+    }
+    return false;
 }
 
 // The byte (from 0) of the translated line that a compiler shows at iColumn of the source line
 // it quotes. GCC gives byte k the column that the line's first k + 1 bytes reach in a message's
 // place, and puts its caret one column after the first k bytes. Where a character of the source
 // line covers several bytes, several give one column: a place is the last of them, a caret the
-// first. Past the line's end each column is a byte of its own.
-size_t CompilerByte(std::string_view sLine, int iColumn, bool bCaret) {
+// first. Past the line's end each column is a byte of its own. iOther: as CompilerColumns takes
+// it.
+size_t CompilerByte(std::string_view sLine, int iColumn, bool bCaret, int iOther) {
     const int iLimit = bCaret ? iColumn - 1 : iColumn;
-    const int iEnd = CompilerColumns(sLine, sLine.size());
+    const int iEnd = CompilerColumns(sLine, sLine.size(), iOther);
     if (iLimit > iEnd) return sLine.size() + static_cast<size_t>(iLimit - iEnd) - (bCaret ? 0 : 1);
     if (bCaret) {
         size_t n = 0;
-        while (n < sLine.size() && CompilerColumns(sLine, n) < iLimit)
+        while (n < sLine.size() && CompilerColumns(sLine, n, iOther) < iLimit)
             ++n;
-        return n;
+        // A column inside a byte shown in several (escaped) is that byte's.
+        return n > 0 && CompilerColumns(sLine, n, iOther) > iLimit ? n - 1 : n;
     }
     size_t nLast = 0;
     for (size_t n = 1; n <= sLine.size(); ++n)
-        if (CompilerColumns(sLine, n) <= iLimit) nLast = n;
+        if (CompilerColumns(sLine, n, iOther) <= iLimit) nLast = n;
     return nLast == 0 ? 0 : nLast - 1;
+}
+
+// Where the character of sLine that holds byte iByte begins, or with bUp where it ends unless
+// iByte begins it (the line's end for a byte past it).
+size_t CharBoundary(std::string_view sLine, size_t iByte, bool bUtf8, bool bUp) {
+    size_t i = 0;
+    while (i < sLine.size()) {
+        const size_t n = bUtf8 ? charconv::Utf8CharLen(static_cast<unsigned char>(sLine[i]))
+                               : static_cast<size_t>(JCharLen(sLine.data() + i, sLine.size() - i));
+        if (i + n > iByte) return bUp && i < iByte ? i + n : i;
+        i += n;
+    }
+    return sLine.size();
 }
 
 std::string RealPath(const std::string& sPath) {
@@ -175,12 +216,15 @@ bool LOGPLACES::PlaceLocation(std::string_view sLine, std::string& sOut) {
     return true;
 }
 
-int LOGPLACES::SourceColumn(int iColumn, bool bCaret) const {
-    // The translated line's byte, where it stands in UTF-8, then the source's place of it.
-    const size_t iByte = CompilerByte(npTexts->Source[iAt], iColumn, bCaret);
+int LOGPLACES::SourceColumn(int iColumn, bool bCaret, bool bEnd) const {
+    // The translated line's byte, where it stands in UTF-8, then the source's place of it. A byte
+    // inside a character (of a word left untranslated, whose bytes GCC calls stray one by one)
+    // stands where its character does, or after it for the end of a range.
     const std::string& sOutput = npTexts->Output[iAt];
-    const size_t iUtf8 =
-        Utf8Of(sOutput.substr(0, std::min(iByte, sOutput.size())), npTexts->bUtf8).size();
+    const int iOther = bCaret && bEscaped ? ESCAPED : 1;
+    const size_t iByte = CharBoundary(
+        sOutput, CompilerByte(npTexts->Source[iAt], iColumn, bCaret, iOther), npTexts->bUtf8, bEnd);
+    const size_t iUtf8 = Utf8Of(sOutput.substr(0, iByte), npTexts->bUtf8).size();
     const std::string& sSource = npTexts->SourceUtf8[iAt];
     return ColumnOfByte(sSource, Columns.ToSource(iUtf8));
 }
@@ -191,6 +235,7 @@ bool LOGPLACES::PlaceQuoted(std::string_view sLine, std::string& sOut) {
     if (iText == std::string_view::npos) return false;
     sOut.assign(sLine.substr(0, iText));
     sOut += npTexts->SourceUtf8[iAt];
+    bEscaped = EscapedQuote(sLine.substr(iText), npTexts->Source[iAt]);
     eStep = QUOTED;
     return true;
 }
@@ -205,17 +250,19 @@ bool LOGPLACES::PlaceCaret(std::string_view sLine, std::string& sOut) {
     const std::string_view sMarks = sLine.substr(iBar + 2);
     if (sMarks.find_first_not_of(" ^~") != std::string_view::npos) return false;
     std::string sPlaced;
+    // A caret stays where a range of the same character meets it.
     const auto Put = [&](int iFrom, int iTo, char c) {
         if (sPlaced.size() < static_cast<size_t>(iTo - 1)) sPlaced.resize(iTo - 1, ' ');
         for (int k = iFrom; k < iTo; ++k)
-            sPlaced[static_cast<size_t>(k - 1)] = c;
+            if (sPlaced[static_cast<size_t>(k - 1)] != '^') sPlaced[static_cast<size_t>(k - 1)] = c;
     };
     for (size_t i = 0; i < sMarks.size();) {
         const char c = sMarks[i];
         const size_t iRun = std::min(sMarks.find_first_not_of(c, i), sMarks.size());
         if (c != ' ') {
             const int iFrom = SourceColumn(static_cast<int>(i) + 1, true);
-            const int iTo = std::max(SourceColumn(static_cast<int>(iRun) + 1, true), iFrom + 1);
+            const int iTo =
+                std::max(SourceColumn(static_cast<int>(iRun) + 1, true, true), iFrom + 1);
             Put(iFrom, c == '^' ? iFrom + 1 : iTo, c);
         }
         i = iRun;

@@ -35,8 +35,8 @@ class LOGPLACES {
     const TEXTS* Texts(const std::string& sFile);
     bool PlaceLocation(std::string_view sLine, std::string& sOut);
     // The source line's column of the column iColumn (from 1) that the compiler gave in a place,
-    // or under its quoted line (bCaret).
-    int SourceColumn(int iColumn, bool bCaret) const;
+    // or under its quoted line (bCaret); with bEnd, the column after a range that ends there.
+    int SourceColumn(int iColumn, bool bCaret, bool bEnd = false) const;
     bool PlaceQuoted(std::string_view sLine, std::string& sOut);
     bool PlaceCaret(std::string_view sLine, std::string& sOut);
 
@@ -46,6 +46,7 @@ class LOGPLACES {
     // The place of the last location line, while its quoted line and caret line may follow.
     enum STEP { NONE, LOCATED, QUOTED } eStep = NONE;
     int iLine = 0;
+    bool bEscaped = false; // the quoted line shows bytes that begin no UTF-8 character as <xx>
     const TEXTS* npTexts = nullptr;
     size_t iAt = 0; // the line's index
     COLUMNMAP Columns;

@@ -138,6 +138,39 @@ class CompilerPlaces(unittest.TestCase):
                 self.assertEqual(marks.index("^"), 16, caret)  # under the '+'
                 self.assertEqual(marks.index("~"), 11, caret)  # from 条件, the first operand
 
+    def test_gcc_on_the_bytes_of_a_word_left_untranslated(self):
+        # 未知 is declared nowhere: its Shift JIS bytes 96 A2 92 6D stay, and GCC reports the first
+        # three as stray, each at its own byte and under its own escape ("<96>") in the quoted
+        # line, and the trail byte 'm' as a name. Each points at the character it is part of.
+        if not shutil.which("g++"):
+            self.skipTest("GCC is not installed")
+        with e2e.Case() as c:
+            c.write("hdr/UTIL.JHP", e2e.sjis("整数 結果; // result\nvoid f() {\n    結果 = 未知;\n}\n"))
+            c.write("MAIN.JCP", '//INCLUDE=hdr\n#include "UTIL.JHP"\nint main() {}\n'
+                    .replace("\n", "\r\n").encode())
+            r = c.run("--line-markers", "--header-names=include", "--name-map", "app.map",
+                      "MAIN.JCP")
+            self.assertEqual(r.rc, 0, r.out)
+            p = subprocess.run(["g++", "-fsyntax-only", "-fdiagnostics-color=never", "-Ihdr",
+                                "MAIN.CPP"], cwd=c.src, env=dict(os.environ, LC_ALL="C"),
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            code, log, err = Filter(c).run("--restore-names", "app.map", stdin=p.stdout)
+            self.assertEqual((code, err), (0, b""))
+            lines = log.decode("utf-8").splitlines()
+            found = []
+            for i, line in enumerate(lines):
+                m = re.match(r"hdr/UTIL\.JHP:3:(\d+): error: (stray '\\\d+'|'m' was not declared)",
+                             line)
+                if not m:
+                    continue
+                self.assertEqual(lines[i + 1], "    3 |     結果 = 未知;")
+                marks = lines[i + 2][len("      | "):]
+                found.append((m.group(2), int(m.group(1)), marks.index("^") + 1))
+            # 未 stands at column 12 and 知 at 14, after the 11 columns of "    結果 = ".
+            self.assertEqual(found, [("stray '\\226'", 12, 12), ("stray '\\242'", 12, 12),
+                                     ("stray '\\222'", 14, 14), ("'m' was not declared", 14, 14)],
+                             log.decode())
+
 
 class Text(unittest.TestCase):
     def test_whole_identifiers_only(self):
