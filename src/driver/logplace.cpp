@@ -203,6 +203,8 @@ bool LOGPLACES::PlaceLocation(std::string_view sLine, std::string& sOut) {
     int iColumn = 0;
     const size_t iEnd = LocationEnd(sLine, iFileEnd, iLine, iColumn);
     if (iEnd == std::string_view::npos) return false;
+    // A place that can't be placed is no place for the lines after it either.
+    eStep = NONE;
     npTexts = Texts(std::string(sLine.substr(0, iFileEnd)));
     if (!npTexts || iLine < 1 || static_cast<size_t>(iLine) > npTexts->Source.size() ||
         static_cast<size_t>(iLine) > npTexts->Output.size())

@@ -64,7 +64,7 @@ TEST(FuzzReplay, EveryCorpusBelongsToATargetAndEveryTargetHasOne) {
             if (std::string(szKind) == "corpus" && !Inputs(e.path()).empty())
                 sWithCorpus.insert(e.path().filename().string());
         }
-    EXPECT_EQ(fuzz::Targets().size(), 6u);
+    EXPECT_EQ(fuzz::Targets().size(), 7u);
     for (const auto& t : fuzz::Targets())
         EXPECT_EQ(sWithCorpus.count(t.szName), 1u) << t.szName;
 }
@@ -89,7 +89,7 @@ TEST_P(Replay, CorpusAndRegressionsPass) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, Replay,
                          testing::Values("chars", "linehelpers", "strword", "j2c", "dic",
-                                         "sourcefile"),
+                                         "sourcefile", "restore"),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
 } // namespace
