@@ -50,23 +50,30 @@ std::string Utf8Of(std::string_view s, bool bUtf8) {
 // lines it quotes under a message about such bytes, escaped as "<xx>".
 constexpr int ESCAPED = 4;
 
-// The columns that GCC counts for the first n bytes of a line it quotes: a UTF-8 character by
-// its display width, a tab to the next stop, any other byte (a Shift JIS one, a character cut
-// at n) one column, or iOther where the quote shows it escaped.
-int CompilerColumns(std::string_view sLine, size_t n, int iOther) {
+// The columns that GCC counts for each start of a line it quotes, the first n bytes at n: a
+// UTF-8 character by its display width, a tab to the next stop, any other byte (a Shift JIS one)
+// one column, or iOther where the quote shows it escaped; a start that cuts a UTF-8 character
+// counts its bytes so far as other bytes.
+std::vector<int> CompilerColumns(std::string_view sLine, int iOther) {
+    std::vector<int> Columns(sLine.size() + 1, 0);
     int iColumns = 0;
-    for (size_t i = 0; i < n;) {
+    for (size_t i = 0; i < sLine.size();) {
         const unsigned char c = static_cast<unsigned char>(sLine[i]);
         size_t m = 1;
-        if (charconv::Utf8Len(sLine.data() + i, n - i) > 0)
-            iColumns = After(charconv::Utf8CodePoint(sLine.substr(0, n), i, m), iColumns);
-        else if (c == '\t')
+        if (charconv::Utf8Len(sLine.data() + i, sLine.size() - i) > 0) {
+            const int iStart = iColumns;
+            iColumns = After(charconv::Utf8CodePoint(sLine, i, m), iColumns);
+            for (size_t j = 1; j < m; ++j)
+                Columns[i + j] = iStart + static_cast<int>(j) * iOther;
+        } else if (c == '\t') {
             iColumns = After(c, iColumns);
-        else
+        } else {
             iColumns += c < 0x80 ? 1 : iOther;
+        }
         i += m;
+        Columns[i] = iColumns;
     }
-    return iColumns;
+    return Columns;
 }
 
 // Whether GCC's quote sQuoted of sLine shows the bytes that begin no UTF-8 character escaped:
@@ -94,19 +101,20 @@ bool EscapedQuote(std::string_view sQuoted, std::string_view sLine) {
 // first. Past the line's end each column is a byte of its own. iOther: as CompilerColumns takes
 // it.
 size_t CompilerByte(std::string_view sLine, int iColumn, bool bCaret, int iOther) {
+    const std::vector<int> Columns = CompilerColumns(sLine, iOther);
     const int iLimit = bCaret ? iColumn - 1 : iColumn;
-    const int iEnd = CompilerColumns(sLine, sLine.size(), iOther);
+    const int iEnd = Columns.back();
     if (iLimit > iEnd) return sLine.size() + static_cast<size_t>(iLimit - iEnd) - (bCaret ? 0 : 1);
     if (bCaret) {
         size_t n = 0;
-        while (n < sLine.size() && CompilerColumns(sLine, n, iOther) < iLimit)
+        while (n < sLine.size() && Columns[n] < iLimit)
             ++n;
         // A column inside a byte shown in several (escaped) is that byte's.
-        return n > 0 && CompilerColumns(sLine, n, iOther) > iLimit ? n - 1 : n;
+        return n > 0 && Columns[n] > iLimit ? n - 1 : n;
     }
     size_t nLast = 0;
     for (size_t n = 1; n <= sLine.size(); ++n)
-        if (CompilerColumns(sLine, n, iOther) <= iLimit) nLast = n;
+        if (Columns[n] <= iLimit) nLast = n;
     return nLast == 0 ? 0 : nLast - 1;
 }
 
