@@ -131,6 +131,20 @@ size_t CharBoundary(std::string_view sLine, size_t iByte, bool bUtf8, bool bUp) 
     return sLine.size();
 }
 
+// Whether something stands at i of a line of labels (from 1), apart from what stands before it.
+bool StandsApart(std::string_view sMarks, size_t i) {
+    return i < sMarks.size() && sMarks[i] != ' ' && sMarks[i - 1] == ' ';
+}
+
+// Where the marks of a line under a quoted one begin, after its gutter ("      | "); npos for a
+// line without one.
+size_t MarksStart(std::string_view sLine) {
+    const size_t iBar = sLine.find_first_not_of(' ');
+    if (iBar == std::string_view::npos || sLine.compare(iBar, 2, "| ") != 0)
+        return std::string_view::npos;
+    return iBar + 2;
+}
+
 std::string RealPath(const std::string& sPath) {
     char* sz = ::realpath(dos::OsPath(sPath.c_str()).c_str(), nullptr);
     if (!sz) return std::string();
@@ -255,9 +269,9 @@ bool LOGPLACES::PlaceQuoted(std::string_view sLine, std::string& sOut) {
 bool LOGPLACES::PlaceCaret(std::string_view sLine, std::string& sOut) {
     if (eStep != QUOTED) return false;
     eStep = NONE;
-    const size_t iBar = sLine.find_first_not_of(' ');
-    if (iBar == std::string_view::npos || sLine.compare(iBar, 2, "| ") != 0) return false;
-    const std::string_view sMarks = sLine.substr(iBar + 2);
+    const size_t iMarks = MarksStart(sLine);
+    if (iMarks == std::string_view::npos) return false;
+    const std::string_view sMarks = sLine.substr(iMarks);
     if (sMarks.find_first_not_of(" ^~") != std::string_view::npos) return false;
     std::string sPlaced;
     // A caret stays where a range of the same character meets it.
@@ -277,7 +291,56 @@ bool LOGPLACES::PlaceCaret(std::string_view sLine, std::string& sOut) {
         }
         i = iRun;
     }
-    sOut.assign(sLine.substr(0, iBar + 2));
+    sOut.assign(sLine.substr(0, iMarks));
+    sOut += sPlaced;
+    eStep = MARKED;
+    Labels.clear();
+    return true;
+}
+
+// The lines under the marks that label their ranges (GCC's operand types): bars down from the
+// first column of each range, then each label's text from that column, the rightmost first, the
+// others' bars going on beside them. A text has its names restored here, before it is placed,
+// since names change its width; it stands at least a column after the text before it.
+bool LOGPLACES::PlaceLabels(std::string_view sLine, std::string& sOut) {
+    if (eStep != MARKED) return false;
+    const size_t iMarks = MarksStart(sLine);
+    if (iMarks == std::string_view::npos) return false;
+    const std::string_view sMarks = sLine.substr(iMarks);
+    if (Labels.empty()) {
+        // The first line is all bars: where the labels stand.
+        if (sMarks.find('|') == std::string_view::npos ||
+            sMarks.find_first_not_of(" |") != std::string_view::npos)
+            return false;
+        for (size_t i = 0; i < sMarks.size(); ++i)
+            if (sMarks[i] == '|') Labels.push_back(i);
+    }
+    std::string sPlaced;
+    for (size_t k = 0; k < Labels.size();) {
+        const size_t iFrom = Labels[k];
+        size_t kNext = k + 1;
+        if (iFrom >= sMarks.size() || sMarks[iFrom] == ' ') {
+            k = kNext;
+            continue;
+        }
+        // A text goes on to the next label whose text or bar stands apart from it.
+        while (kNext < Labels.size() && !StandsApart(sMarks, Labels[kNext]))
+            ++kNext;
+        std::string_view sText =
+            sMarks.substr(iFrom, (kNext < Labels.size() ? Labels[kNext] : sMarks.size()) - iFrom);
+        sText.remove_suffix(sText.size() - (sText.find_last_not_of(' ') + 1));
+        RESTORER Restorer(Map);
+        std::string sShown;
+        Restorer.SendText(sText.data(), sText.size(), sShown);
+        Restorer.End(sShown);
+        const int iWidth = ColumnOfByte(sPlaced, sPlaced.size()) - 1;
+        const int iAt = std::max(SourceColumn(static_cast<int>(iFrom) + 1, true) - 1,
+                                 sPlaced.empty() ? 0 : iWidth + 1);
+        sPlaced.append(static_cast<size_t>(iAt - iWidth), ' ');
+        sPlaced += sShown;
+        k = kNext;
+    }
+    sOut.assign(sLine.substr(0, iMarks));
     sOut += sPlaced;
     return true;
 }
@@ -285,7 +348,7 @@ bool LOGPLACES::PlaceCaret(std::string_view sLine, std::string& sOut) {
 void LOGPLACES::Place(std::string_view sLine, std::string& sOut, bool& bVerbatim) {
     bVerbatim = false;
     if (PlaceLocation(sLine, sOut)) return;
-    if (PlaceQuoted(sLine, sOut) || PlaceCaret(sLine, sOut)) {
+    if (PlaceQuoted(sLine, sOut) || PlaceCaret(sLine, sOut) || PlaceLabels(sLine, sOut)) {
         bVerbatim = true;
         return;
     }

@@ -39,12 +39,15 @@ class LOGPLACES {
     int SourceColumn(int iColumn, bool bCaret, bool bEnd = false) const;
     bool PlaceQuoted(std::string_view sLine, std::string& sOut);
     bool PlaceCaret(std::string_view sLine, std::string& sOut);
+    bool PlaceLabels(std::string_view sLine, std::string& sOut);
 
     const NAMEMAP& Map;
     std::map<std::string, TEXTS> Read;          // by the source's real path
     std::map<std::string, std::string> Outputs; // source's real path -> its output
-    // The place of the last location line, while its quoted line and caret line may follow.
-    enum STEP { NONE, LOCATED, QUOTED } eStep = NONE;
+    // The place of the last location line, while its quoted line, caret line and labels may
+    // follow.
+    enum STEP { NONE, LOCATED, QUOTED, MARKED } eStep = NONE;
+    std::vector<size_t> Labels; // MARKED: where the labels stand in the compiler's marks (from 0)
     int iLine = 0;
     bool bEscaped = false; // the quoted line shows bytes that begin no UTF-8 character as <xx>
     const TEXTS* npTexts = nullptr;

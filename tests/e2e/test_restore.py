@@ -171,6 +171,42 @@ class CompilerPlaces(unittest.TestCase):
                                      ("stray '\\222'", 14, 14), ("'m' was not declared", 14, 14)],
                              log.decode())
 
+    def test_gcc_labels_under_the_marks_stand_under_the_ranges_in_japanese_names(self):
+        # GCC labels each operand of a binary operator with its type: bars down from the range,
+        # the texts on one line where they fit, else stacked, the rightmost first.
+        if not shutil.which("g++"):
+            self.skipTest("GCC is not installed")
+        with e2e.Case() as c:
+            c.write("APP.JCP", e2e.sjis(
+                "ｓｔｒｕｃｔ 長い名前の型 { // VeryLongTypeName\n    int w;\n};\nint main() {\n"
+                "    長い名前の型 甲; // a\n    整数 乙; // b\n    乙 = 甲 + 乙;\n    乙 = 乙 + 甲;\n"
+                "    return 乙;\n}\n"))
+            r = c.run("--line-markers", "--name-map", "app.map", "APP.JCP")
+            self.assertEqual(r.rc, 0, r.out)
+            p = subprocess.run(["g++", "-fsyntax-only", "-fdiagnostics-color=never", "APP.CPP"],
+                               cwd=c.src, env=dict(os.environ, LC_ALL="C"),
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            if b"|   int" not in p.stdout:
+                self.skipTest("this GCC labels no operands")
+            code, log, err = Filter(c).run("--restore-names", "app.map", stdin=p.stdout)
+            self.assertEqual((code, err), (0, b""))
+            lines = log.decode("utf-8").splitlines()
+
+            def block(line):
+                at = next(i for i, s in enumerate(lines) if s.startswith("APP.JCP:%d:13:" % line))
+                return lines[at + 1:at + 6]
+
+            self.assertEqual(block(7), ["    7 |     乙 = 甲 + 乙;",
+                                        "      |          ~~ ^ ~~",
+                                        "      |          |    |",
+                                        "      |          |    整数",
+                                        "      |          長い名前の型"])
+            # Where both fit, they stand on one line, each under its bar.
+            self.assertEqual(block(8)[:4], ["    8 |     乙 = 乙 + 甲;",
+                                            "      |          ~~ ^ ~~",
+                                            "      |          |    |",
+                                            "      |          整数 長い名前の型"])
+
 
 class Text(unittest.TestCase):
     def test_whole_identifiers_only(self):
