@@ -15,6 +15,9 @@ void Make(JOB& Job) {
 
 // Jobs queued and not done before Queue waits: what they hold stays small.
 constexpr size_t MAXPENDING = 64;
+// Jobs made at once before a thread is asked for: starting and ending one costs about what
+// making a few files does, and a run of a few headers waits for it at its end.
+constexpr size_t MADEHERE = 4;
 
 } // namespace
 
@@ -48,7 +51,7 @@ void BEHIND::Serve() {
 
 void BEHIND::Queue(JOB Job) {
     std::unique_lock<std::mutex> Lock(m);
-    if (!bTried) {
+    if (!bTried && iNext >= MADEHERE) {
         bTried = true;
         Thread = StartWithoutSignals([this] { Serve(); });
     }

@@ -19,8 +19,8 @@ struct JOB {
     int iErrno = 0; // why not, when not made
 };
 
-// The files one run makes behind it, with the thread that makes them (started for the first
-// job, ended with the object); every job is done before the object goes.
+// The files one run makes behind it, with the thread that makes them (started once a few jobs
+// have been made at once, ended with the object); every job is done before the object goes.
 class BEHIND {
   public:
     BEHIND() = default;
@@ -28,7 +28,7 @@ class BEHIND {
     BEHIND(const BEHIND&) = delete;
     BEHIND& operator=(const BEHIND&) = delete;
 
-    // Queues Job; made at once where no thread can be had.
+    // Queues Job; made at once among the first few, or where no thread can be had.
     void Queue(JOB Job);
     // Takes the jobs done from the oldest on, in the order queued, up to the first not done:
     // after waiting for every job queued when bAll, or else for every job up to the newest that
