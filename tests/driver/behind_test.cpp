@@ -41,19 +41,22 @@ TEST(Behind, JobsAreTakenInTheOrderQueuedAsTheyAreDone) {
     EXPECT_TRUE(Behind.Take(true).empty());
 }
 
+// The first few jobs are made at once and the rest on the thread: the wait reaches over both.
 TEST(Behind, TakingUpToAJobWaitsForItAndThoseBefore) {
     testutil::TempDir dir;
     BEHIND Behind;
-    for (const char* sz : {"A.HPP", "B.HPP", "C.HPP"})
-        Behind.Queue(Job(sz, dos::NewTarget(sz), "x\n"));
-    std::vector<JOB> Done = Behind.Take(false, [](const JOB& j) { return j.sName == "B.HPP"; });
-    ASSERT_GE(Done.size(), 2u);
-    EXPECT_EQ(Done[0].sName, "A.HPP");
-    EXPECT_EQ(Done[1].sName, "B.HPP");
-    EXPECT_TRUE(testutil::Exists(dir / "B.HPP"));
+    const std::vector<std::string> Names = {"A.HPP", "B.HPP", "C.HPP", "D.HPP",
+                                            "E.HPP", "F.HPP", "G.HPP", "H.HPP"};
+    for (const std::string& s : Names)
+        Behind.Queue(Job(s, dos::NewTarget(s.c_str()), "x\n"));
+    std::vector<JOB> Done = Behind.Take(false, [](const JOB& j) { return j.sName == "F.HPP"; });
+    ASSERT_GE(Done.size(), 6u);
+    for (size_t i = 0; i < Done.size(); ++i)
+        EXPECT_EQ(Done[i].sName, Names[i]);
+    EXPECT_TRUE(testutil::Exists(dir / "F.HPP"));
     const size_t iTaken = Done.size();
     Done = Behind.Take(true);
-    EXPECT_EQ(iTaken + Done.size(), 3u);
+    EXPECT_EQ(iTaken + Done.size(), Names.size());
 }
 
 // Each run has its queue: jobs of runs side by side never mix, and a run that ends with jobs
