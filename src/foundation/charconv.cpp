@@ -626,12 +626,13 @@ constexpr unsigned short kNarrowCodes[][2] = {
     {0xFA59, 0xFA5B}, {0xFC4C, 0xFCFC},
 };
 
+// Counted for the characters before every report's word: found in a few steps, not a walk over
+// the table.
 int SjisWidth(unsigned short wCode) {
-    for (const auto& r : kNarrowCodes) {
-        if (wCode < r[0]) return 2;
-        if (wCode <= r[1]) return 1;
-    }
-    return 2;
+    const auto* npAfter =
+        std::upper_bound(std::begin(kNarrowCodes), std::end(kNarrowCodes), wCode,
+                         [](unsigned short w, const unsigned short(&r)[2]) { return w < r[0]; });
+    return npAfter != std::begin(kNarrowCodes) && wCode <= npAfter[-1][1] ? 1 : 2;
 }
 
 } // namespace
@@ -644,9 +645,10 @@ int DisplayWidth(char32_t ch) {
     return 1;
 }
 
-int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji) {
-    int iColumn = 0;
-    for (size_t i = 0; i < iByte && i < n;) {
+int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji, size_t iFrom,
+                  int iFromColumn) {
+    int iColumn = iFromColumn - 1;
+    for (size_t i = iFrom; i < iByte && i < n;) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
         if (c == '\t') {
             iColumn += TABSTOP - iColumn % TABSTOP;

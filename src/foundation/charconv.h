@@ -117,8 +117,10 @@ int DisplayWidth(char32_t ch);
 // shown, as GCC counts display columns: a character of East Asian width Wide or Fullwidth
 // takes 2 (kanji, kana, full-width forms; not Greek, Cyrillic or box drawing, ambiguous in
 // width, nor half-width kana), a tab goes on to the next column of 8, any other byte takes 1.
-// A code that npGaiji gave out counts as its character.
-int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji);
+// A code that npGaiji gave out counts as its character. The count may start at a character
+// whose column is known, byte iFrom at column iFromColumn, rather than at the text's start.
+int DisplayColumn(const char* p, size_t n, size_t iByte, const GAIJI* npGaiji, size_t iFrom = 0,
+                  int iFromColumn = 1);
 
 // The message charset of "auto": UTF-8 when the first of LC_ALL, LC_CTYPE and LANG that is set
 // and not empty names a UTF-8 codeset ("ja_JP.UTF-8", "C.utf8"); Shift JIS otherwise (C, POSIX,

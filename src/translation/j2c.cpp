@@ -186,6 +186,14 @@ class J2CBUFS {
     // The source line being translated, and where its active block, as translated, begins.
     const char* szSourceLine = "";
     const char* npActiveStart = "";
+    // The line's last report: where it stood in the translated block and in the source line,
+    // its column, and the source line's length; none yet for the line while npAt is null.
+    struct REPORTED {
+        const char* npAt;
+        size_t iByte;
+        int iColumn;
+        size_t iSourceLen;
+    } Last = {nullptr, 0, 1, 0};
     const WORDRULES& Rules;
     MSGOUT& Reports;
     // Converts the delimiters of a line by the run's sets.
@@ -246,11 +254,16 @@ void J2CBUFS::FillLineA(size_t iCrm) {
 // characters).
 void J2CBUFS::ReportUndefined(const char* _szFile, int _iLineNum, const char* szWord,
                               const char* p) {
-    size_t iByte = 0;
-    const size_t iSource = std::strlen(szSourceLine);
-    for (const char* q = npActiveStart; q < p && iByte < iSource; q += JCharLen(q))
+    // The words of a line are reported in order: each place is counted on from the last one,
+    // which keeps a line of many unknown words linear.
+    if (!Last.npAt || p < Last.npAt) Last = {npActiveStart, 0, 1, std::strlen(szSourceLine)};
+    const char* q = Last.npAt;
+    size_t iByte = Last.iByte;
+    for (; q < p && iByte < Last.iSourceLen; q += JCharLen(q))
         iByte += static_cast<size_t>(JCharLen(szSourceLine + iByte));
-    const int iColumn = charconv::DisplayColumn(szSourceLine, iSource, iByte, Rules.npGaiji);
+    const int iColumn = charconv::DisplayColumn(szSourceLine, Last.iSourceLen, iByte, Rules.npGaiji,
+                                                Last.iByte, Last.iColumn);
+    Last = {q, iByte, iColumn, Last.iSourceLen};
     Reports.Report(M_UNDEFINED, {_szFile, _iLineNum, iColumn}, {szWord});
 }
 
@@ -435,6 +448,7 @@ std::string_view J2CBUFS::Translate(const char* _szLineJ, const char* _szFile, i
     }
     szSourceLine = _szLineJ;
     npActiveStart = npActive;
+    Last.npAt = nullptr;
     const int KataChangeFLG = TranslateActiveLine(npActive, npEnd, bKeep ? Literals.size() : 0,
                                                   _szFile, _iLineNum, _KataDic, _HensuDic);
     // What follows the last literal kept goes to half width, and loses its blanks at the end.
