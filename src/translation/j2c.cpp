@@ -397,7 +397,7 @@ std::string_view J2CBUFS::CommentOf(const char* szLineJ, int iCommentCrm, size_t
     return k + GetActiveBlockLen(szLineK + k);
 }
 
-J2CWORK::J2CWORK(const WORDRULES& _Rules) : Rules(_Rules), npBufs(new J2CBUFS(_Rules, Reports)) {}
+J2CWORK::J2CWORK(const WORDRULES& _Rules) : Rules(_Rules), npBufs(new J2CBUFS(_Rules, Out)) {}
 
 J2CWORK::~J2CWORK() = default;
 

@@ -25,9 +25,19 @@ class J2CWORK {
     const WORDRULES& Rules;
     // The reports of the lines translated since it was last emptied.
     MSGBUF Reports;
+    // With a target, the reports go straight to it rather than into Reports (null: into
+    // Reports again): for a caller that hands each line on as it is translated, on one thread.
+    void ReportTo(MSGOUT* npTarget) { Out.npTarget = npTarget; }
 
   private:
     friend std::string_view J2C(J2CWORK&, const char*, const char*, int, JC_DIC*, JC_DIC*);
+    struct REPORTS : MSGOUT {
+        explicit REPORTS(MSGBUF& _Buf) : Buf(_Buf) {}
+        void Put(const MSGREC& Rec) override { npTarget ? npTarget->Put(Rec) : Buf.Put(Rec); }
+        MSGBUF& Buf;
+        MSGOUT* npTarget = nullptr;
+    };
+    REPORTS Out{Reports};
     std::unique_ptr<J2CBUFS> npBufs;
 };
 

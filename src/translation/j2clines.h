@@ -28,14 +28,11 @@ bool J2CLines(J2CWORK& Work, MSGOUT& Msg, const SRCTEXT& Text, const char* szFil
               JC_DIC& HensuDic, int iThreads, EACH Each) {
     if (J2CAhead(Text, KataDic, HensuDic, iThreads))
         return J2CLinesAhead(Work.Rules, Msg, Text, szFile, KataDic, HensuDic, iThreads, Each);
-    for (int iLine = 1; iLine <= Text.GetLineSum(); ++iLine) {
-        const std::string_view sLineA =
-            J2C(Work, Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic);
-        if (Work.Reports.Size()) {
-            Work.Reports.SendTo(Msg);
-            Work.Reports.Clear();
-        }
-        if (!Each(iLine, sLineA)) return false;
-    }
-    return true;
+    // Each line's reports are made before the line is handed on: they go to Msg as they come.
+    Work.ReportTo(&Msg);
+    bool bGoOn = true;
+    for (int iLine = 1; iLine <= Text.GetLineSum() && bGoOn; ++iLine)
+        bGoOn = Each(iLine, J2C(Work, Text.GetLine(iLine), szFile, iLine, &KataDic, &HensuDic));
+    Work.ReportTo(nullptr);
+    return bGoOn;
 }
