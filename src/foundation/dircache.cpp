@@ -237,6 +237,10 @@ void KeepRunListings(RUNLISTINGS* npListings) {
     npRunListings = npListings;
 }
 
+RUNLISTINGS* KeptRunListings() {
+    return npRunListings;
+}
+
 int KnownEntry(const std::string& sPath) {
     if (!npRunListings || npRunListings->Listings.empty()) return -1;
     RUNLISTINGS& r = *npRunListings;

@@ -35,6 +35,8 @@ struct RUNLISTINGS {
 // sPath that the run made (bMade) or removed. Runs on other threads keep their own. Without
 // them lookups follow the kernel's notices as above, which any thread may ask for.
 void KeepRunListings(RUNLISTINGS* npListings);
+// The listings the calling thread keeps, or null.
+RUNLISTINGS* KeptRunListings();
 void NoteEntry(const std::string& sPath, bool bMade);
 // Whether the run's listing of sPath's directory holds sPath's name: 1 it does, 0 it doesn't
 // (so nothing is there), -1 no such listing is kept.

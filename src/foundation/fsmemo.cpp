@@ -37,7 +37,6 @@ std::string LastName(const std::string& sPath) {
 
 // The answers of one run.
 struct MEMO {
-    RUNLISTINGS* npListings = nullptr; // the run's listings, which FSMEMO keeps with it
     ANSWERS Stats;
     ANSWERS Lstats;
     ANSWERS Accesses; // by the path and the mode after a zero byte
@@ -101,10 +100,7 @@ int Missing() {
 
 } // namespace
 
-FSMEMO::FSMEMO()
-    : npMemo(new MEMO()), npBefore(npThreadMemo),
-      npListingsBefore(npThreadMemo ? npThreadMemo->npListings : nullptr) {
-    npMemo->npListings = &Listings;
+FSMEMO::FSMEMO() : npMemo(new MEMO()), npBefore(npThreadMemo), npListingsBefore(KeptRunListings()) {
     npThreadMemo = npMemo.get();
     KeepRunListings(&Listings);
 }
