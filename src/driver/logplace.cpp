@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int TABSTOP = 8;
-
 // The column after ch, which begins at column iColumn (from 0), as a compiler counts columns.
 int After(char32_t ch, int iColumn) {
-    return ch == '\t' ? iColumn + TABSTOP - iColumn % TABSTOP
+    return ch == '\t' ? iColumn + charconv::TABSTOP - iColumn % charconv::TABSTOP
                       : iColumn + charconv::DisplayWidth(ch);
 }
 

@@ -612,8 +612,6 @@ constexpr char32_t kWideChars[][2] = {
     {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
-constexpr int TABSTOP = 8;
-
 // The Shift JIS codes (CP932) whose characters are not Wide or Fullwidth, nor any character,
 // as ranges in code order: worked out from CP932 and Unicode's East Asian Width, so that a
 // column is counted without decoding the line.

@@ -110,6 +110,8 @@ class CHARSET {
 // npGaiji gave out shows its character.
 void SjisToUtf8(const char* p, size_t n, std::string& sOut, const GAIJI* npGaiji);
 
+// Where GCC's display columns put a tab's next stop: every 8 columns.
+constexpr int TABSTOP = 8;
 // The columns that ch takes as GCC counts display columns: 2 for East Asian width Wide or
 // Fullwidth, else 1.
 int DisplayWidth(char32_t ch);
