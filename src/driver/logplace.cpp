@@ -96,22 +96,22 @@ bool EscapedQuote(std::string_view sQuoted, std::string_view sLine) {
 // it quotes. GCC gives byte k the column that the line's first k + 1 bytes reach in a message's
 // place, and puts its caret one column after the first k bytes. Where a character of the source
 // line covers several bytes, several give one column: a place is the last of them, a caret the
-// first. Past the line's end each column is a byte of its own. iOther: as CompilerColumns takes
-// it.
-size_t CompilerByte(std::string_view sLine, int iColumn, bool bCaret, int iOther) {
-    const std::vector<int> Columns = CompilerColumns(sLine, iOther);
+// first. Past the line's end each column is a byte of its own. Columns: the line's, as
+// CompilerColumns counts them.
+size_t CompilerByte(const std::vector<int>& Columns, int iColumn, bool bCaret) {
+    const size_t iSize = Columns.size() - 1;
     const int iLimit = bCaret ? iColumn - 1 : iColumn;
     const int iEnd = Columns.back();
-    if (iLimit > iEnd) return sLine.size() + static_cast<size_t>(iLimit - iEnd) - (bCaret ? 0 : 1);
+    if (iLimit > iEnd) return iSize + static_cast<size_t>(iLimit - iEnd) - (bCaret ? 0 : 1);
     if (bCaret) {
         size_t n = 0;
-        while (n < sLine.size() && Columns[n] < iLimit)
+        while (n < iSize && Columns[n] < iLimit)
             ++n;
         // A column inside a byte shown in several (escaped) is that byte's.
         return n > 0 && Columns[n] > iLimit ? n - 1 : n;
     }
     size_t nLast = 0;
-    for (size_t n = 1; n <= sLine.size(); ++n)
+    for (size_t n = 1; n <= iSize; ++n)
         if (Columns[n] <= iLimit) nLast = n;
     return nLast == 0 ? 0 : nLast - 1;
 }
@@ -243,9 +243,10 @@ int LOGPLACES::SourceColumn(int iColumn, bool bCaret, bool bEnd) const {
     // inside a character (of a word left untranslated, whose bytes GCC calls stray one by one)
     // stands where its character does, or after it for the end of a range.
     const std::string& sOutput = npTexts->Output[iAt];
-    const int iOther = bCaret && bEscaped ? ESCAPED : 1;
+    const std::vector<int> Placed =
+        bCaret ? std::vector<int>() : CompilerColumns(npTexts->Source[iAt], 1);
     const size_t iByte = CharBoundary(
-        sOutput, CompilerByte(npTexts->Source[iAt], iColumn, bCaret, iOther), npTexts->bUtf8, bEnd);
+        sOutput, CompilerByte(bCaret ? Shown : Placed, iColumn, bCaret), npTexts->bUtf8, bEnd);
     const size_t iUtf8 = Utf8Of(sOutput.substr(0, iByte), npTexts->bUtf8).size();
     const std::string& sSource = npTexts->SourceUtf8[iAt];
     return ColumnOfByte(sSource, Columns.ToSource(iUtf8));
@@ -257,7 +258,8 @@ bool LOGPLACES::PlaceQuoted(std::string_view sLine, std::string& sOut) {
     if (iText == std::string_view::npos) return false;
     sOut.assign(sLine.substr(0, iText));
     sOut += npTexts->SourceUtf8[iAt];
-    bEscaped = EscapedQuote(sLine.substr(iText), npTexts->Source[iAt]);
+    Shown = CompilerColumns(npTexts->Source[iAt],
+                            EscapedQuote(sLine.substr(iText), npTexts->Source[iAt]) ? ESCAPED : 1);
     eStep = QUOTED;
     return true;
 }

@@ -49,7 +49,8 @@ class LOGPLACES {
     enum STEP { NONE, LOCATED, QUOTED, MARKED } eStep = NONE;
     std::vector<size_t> Labels; // MARKED: where the labels stand in the compiler's marks (from 0)
     int iLine = 0;
-    bool bEscaped = false; // the quoted line shows bytes that begin no UTF-8 character as <xx>
+    // QUOTED, MARKED: the columns of the quoted line as GCC shows it, for the marks under it.
+    std::vector<int> Shown;
     const TEXTS* npTexts = nullptr;
     size_t iAt = 0; // the line's index
     COLUMNMAP Columns;
